@@ -1,0 +1,150 @@
+#include "MainUnit.h"
+
+#include "../res/resource.h"
+#include "tandrel/win/application.h"
+#include "tandrel/win/clipboard.h"
+
+#include <array>
+
+namespace tandrel {
+
+using namespace win;
+
+TMainForm* MainForm = nullptr;
+
+const std::wstring IniFileName = L"Tandrel.ini";
+const std::wstring HelpFileName = L"Tandrel.chm";
+const std::wstring HelpWindowTitle = L"Tandrel ヘルプ";
+
+namespace {
+
+const FormSpec kMainFormSpec{
+    .className = L"TMainForm",
+    .caption = L"Tandrel",
+    .clientWidth = 261,
+    .clientHeight = 113,
+    .border = BorderStyle::Single,
+    .minimizeBox = true,
+    .stayOnTop = true,
+    .keyPreview = true,
+    .position = FormPosition::Designed,
+    .color = kBtnFace,
+    .fontName = L"Tahoma",
+    .fontHeight = -11,
+    .icon = L"MAINICON",
+};
+
+// clang-format off
+const ControlSpec kMainControls[] = {
+    {BBTNcopy,    L"BBTNcopy",    Kind::BitmapButton, 0,      6,   8, 25, 25, nullptr,          L"コピー",  4, kDoubleBuffered, kParentColor, IDI_COPY},
+    {BBTNsetting, L"BBTNsetting", Kind::BitmapButton, 0,     39,   8, 25, 25, nullptr,          L"設定",    3, kDoubleBuffered, kParentColor, IDI_SETTING},
+    {BTNstart,    L"BTNstart",    Kind::Button,       0,      6,  55, 81, 39, L"スタート(&S)",  L"スタート", 0},
+    {Pcval,       L"Pcval",       Kind::Panel,        0,     95,   4, 96, 105, nullptr,         nullptr,    2},
+    {Ldec,        L"Ldec",        Kind::Label,        Pcval, 21,   5, 24, 13, L"10進",          nullptr,   -1, kOpaque | kMouseEvents, clYellow},
+    {Lhex,        L"Lhex",        Kind::Label,        Pcval, 60,   5, 24, 13, L"16進",          nullptr,   -1, kTransparent},
+    {Lred,        L"Lred",        Kind::Label,        Pcval,  4,  28,  7, 13, L"R"},
+    {Lgreen,      L"Lgreen",      Kind::Label,        Pcval,  4,  55,  7, 13, L"G"},
+    {Lblue,       L"Lblue",       Kind::Label,        Pcval,  4,  82,  6, 13, L"B"},
+    {Erd,         L"Erd",         Kind::Edit,         Pcval, 17,  24, 30, 21, nullptr,          nullptr,    0, kReadOnly},
+    {Egd,         L"Egd",         Kind::Edit,         Pcval, 17,  51, 30, 21, nullptr,          nullptr,    1, kReadOnly},
+    {Ebd,         L"Ebd",         Kind::Edit,         Pcval, 17,  78, 30, 21, nullptr,          nullptr,    2, kReadOnly},
+    {Erh,         L"Erh",         Kind::Edit,         Pcval, 57,  24, 30, 21, nullptr,          nullptr,    3, kReadOnly},
+    {Egh,         L"Egh",         Kind::Edit,         Pcval, 57,  51, 30, 21, nullptr,          nullptr,    4, kReadOnly},
+    {Ebh,         L"Ebh",         Kind::Edit,         Pcval, 57,  78, 30, 21, nullptr,          nullptr,    5, kReadOnly},
+    {Pcbase,      L"Pcbase",      Kind::Panel,        0,    200,  28, 50, 50, nullptr,          nullptr,    1, kNone, clWhite},
+    {Pcolor,      L"Pcolor",      Kind::Panel,        Pcbase, 5,   5, 40, 40, nullptr,          nullptr,   -1, kMouseEvents, clWhite},
+};
+
+const MenuItemSpec kMainMenu[] = {
+    {PMIstart,   L"PMIstart",   L"スタート(&S)"},
+    {0,          L"PMIsep0",    nullptr},
+    {PMIsetting, L"PMIsetting", L"設定(&O)..."},
+    {0,          L"PMIsep1",    nullptr},
+    {PMIhelp,    L"PMIhelp",    L"ヘルプ(&H)"},
+    {PMIversion, L"PMIversion", L"バージョン情報(&V)"},
+    {0,          L"PMIsep2",    nullptr},
+    {PMIexit,    L"PMIexit",    L"終了(&X)"},
+};
+// clang-format on
+
+std::wstring DirectoryOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+TMainForm::TMainForm() : TForm(nullptr) {
+    FExeName = Application ? Application->ExeName() : std::wstring();
+    FExeDir = DirectoryOf(FExeName);
+    FDropPoint = {0, 0};
+    PMmain = std::make_unique<TPopupMenu>(kMainMenu);
+    CreateForm(kMainFormSpec, kMainControls);
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate() {
+    TMmain = &AddTimer(200, [this] { TMmainTimer(); });
+    LoadSetting();
+    CreatePickWindows();
+}
+
+void TMainForm::FormClose() {
+    DestroyPickWindows();
+    RemoveHooks();
+    SaveSetting();
+    CloseHelp();
+}
+
+void TMainForm::Click(int id) {
+    switch (id) {
+    case BBTNcopy:
+        CopyValues();
+        break;
+    case BBTNsetting:
+    case PMIsetting:
+        OpenSettingDialog();
+        break;
+    case BTNstart:
+    case PMIstart:
+        StartPicking();
+        break;
+    case PMIhelp:
+        OpenHelp();
+        break;
+    case PMIversion:
+        OpenVersionDialog();
+        break;
+    case PMIexit:
+        Close();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::ContextMenu(POINT screen) { PMmain->Popup(Handle(), screen); }
+
+// --- colour value and its texts ---------------------------------------------
+
+void TMainForm::ShowColor(TColor c) {
+    FColor = c;
+    const ColorTexts t = MakeColorTexts(c);
+    SetControlText(Erd, t.redDec);
+    SetControlText(Erh, t.redHex);
+    SetControlText(Egd, t.greenDec);
+    SetControlText(Egh, t.greenHex);
+    SetControlText(Ebd, t.blueDec);
+    SetControlText(Ebh, t.blueHex);
+    SetControlColor(Pcolor, FColor);
+}
+
+void TMainForm::CopyValues() {
+    const ColorTexts shown{ControlText(Erd), ControlText(Egd), ControlText(Ebd),
+                           ControlText(Erh), ControlText(Egh), ControlText(Ebh)};
+    if (const auto text = MakeClipboardText(shown))
+        SetClipboardText(Handle(), *text);
+}
+
+} // namespace tandrel

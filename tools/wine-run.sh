@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine with the Japanese locale, on an X display
+# and in a Wine prefix of its own, and forwards the program's exit code.
+#
+#   tools/wine-run.sh PROGRAM.exe [ARGS...]
+#
+# Used as CMAKE_CROSSCOMPILING_EMULATOR, so parallel ctest runs each get their
+# own Xvfb display and their own prefix (a hard-linked copy of a template that
+# is prepared once per build tree).
+#
+# Environment (all optional):
+#   TANDREL_DISPLAY    reuse this X display instead of starting a private Xvfb
+#   TANDREL_SCREEN     size of the private Xvfb screen (default 1280x1024x24)
+#   TANDREL_LANG       locale for Wine (default ja_JP.UTF-8, code page 932)
+#   TANDREL_LOGPIXELS  system DPI for this run (default 96)
+#   TANDREL_PREFIX     use (and keep) this prefix instead of a throw-away one
+#   TANDREL_WINE_ROOT  where the template prefix lives (default: build tree)
+set -uo pipefail
+
+if [ $# -lt 1 ]; then
+    echo "usage: $0 PROGRAM.exe [ARGS...]" >&2
+    exit 2
+fi
+program=$1
+shift
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+program_dir=$(cd "$(dirname "$program")" && pwd)
+root=${TANDREL_WINE_ROOT:-$(dirname "$program_dir")/wine}
+mkdir -p "$root"
+template=$root/template
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEARCH=win64
+# No Mono/Gecko installers (offline machines) and no menu or desktop entries.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+export LANG=${TANDREL_LANG:-ja_JP.UTF-8}
+export LC_ALL=$LANG
+
+started_xvfb=""
+private_prefix=""
+cleanup() {
+    if [ -n "${WINEPREFIX:-}" ]; then
+        wineserver -k >/dev/null 2>&1
+        wineserver -w >/dev/null 2>&1
+    fi
+    if [ -n "$started_xvfb" ]; then
+        kill "$started_xvfb" 2>/dev/null
+        wait "$started_xvfb" 2>/dev/null
+    fi
+    if [ -n "$private_prefix" ]; then
+        rm -rf "$private_prefix"
+    fi
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
+
+# --- display -----------------------------------------------------------------
+start_xvfb() {
+    local fifo display_file
+    display_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "${TANDREL_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
+        3>"$display_file" >/dev/null 2>&1 &
+    started_xvfb=$!
+    for _ in $(seq 1 100); do
+        if [ -s "$display_file" ]; then break; fi
+        sleep 0.05
+    done
+    if [ ! -s "$display_file" ]; then
+        echo "wine-run: Xvfb did not start" >&2
+        rm -f "$display_file"
+        exit 3
+    fi
+    DISPLAY=:$(tr -d '[:space:]' <"$display_file")
+    export DISPLAY
+    rm -f "$display_file"
+}
+
+if [ -n "${TANDREL_DISPLAY:-}" ]; then
+    export DISPLAY=$TANDREL_DISPLAY
+else
+    start_xvfb
+fi
+
+# --- prefix ------------------------------------------------------------------
+prepare_template() {
+    # One template per build tree; the lock keeps parallel first runs apart.
+    exec 9>"$root/template.lock"
+    flock 9
+    if [ ! -f "$template/.ready" ]; then
+        rm -rf "$template"
+        WINEPREFIX=$template wineboot -i >/dev/null 2>&1
+        # Without a window manager Wine waits ~2 s whenever it hides a window
+        # with a caption; unmanaged windows avoid that.
+        WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\X11 Driver' \
+            /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+        WINEPREFIX=$template wineserver -w
+        touch "$template/.ready"
+    fi
+    flock -u 9
+    exec 9>&-
+}
+
+if [ -n "${TANDREL_PREFIX:-}" ]; then
+    export WINEPREFIX=$TANDREL_PREFIX
+    if [ ! -f "$WINEPREFIX/.ready" ]; then
+        prepare_template
+        rm -rf "$WINEPREFIX"
+        cp -a "$template" "$WINEPREFIX"
+    fi
+else
+    prepare_template
+    private_prefix=$(mktemp -d "${TMPDIR:-/tmp}/tandrel-prefix.XXXXXX")
+    rmdir "$private_prefix"
+    # Hard links keep the copy cheap; files Wine rewrites in place are copied.
+    cp -al "$template" "$private_prefix"
+    for f in "$private_prefix"/*.reg "$private_prefix"/drive_c/windows/*.ini; do
+        [ -e "$f" ] || continue
+        rm -f "$f"
+        cp -a "$template/${f#"$private_prefix"/}" "$f"
+    done
+    export WINEPREFIX=$private_prefix
+fi
+
+if [ -n "${TANDREL_LOGPIXELS:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+        /d "$TANDREL_LOGPIXELS" /f >/dev/null 2>&1
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+fi
+
+# --- run ---------------------------------------------------------------------
+wine "$program" "$@" &
+child=$!
+trap 'kill "$child" 2>/dev/null; exit 143' TERM INT HUP
+wait "$child"
+rc=$?
+exit "$rc"

@@ -1,0 +1,82 @@
+// The application object: message loop, main form, exception display.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace tandrel::win {
+
+class TForm;
+
+// The exception family the entry shows to the user.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& utf8Message) : std::runtime_error(utf8Message) {}
+};
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    void Initialize();
+    void SetMainFormOnTaskBar(bool onTaskBar) { mainFormOnTaskBar_ = onTaskBar; }
+    bool MainFormOnTaskBar() const { return mainFormOnTaskBar_; }
+    void SetTitle(std::wstring title) { title_ = std::move(title); }
+    const std::wstring& Title() const { return title_; }
+    HINSTANCE Instance() const { return instance_; }
+    const std::wstring& ExeName() const { return exeName_; }
+
+    // Constructs the form; the first form created becomes the main form.
+    template <typename T>
+    void CreateForm(T*& global) {
+        auto form = std::make_unique<T>();
+        global = form.get();
+        AdoptForm(std::move(form));
+    }
+    TForm* MainForm() const { return mainForm_.get(); }
+
+    // Shows the main form and dispatches messages until it is closed.
+    void Run();
+    // One iteration of a nested loop (modal forms); false on WM_QUIT.
+    bool ProcessMessage();
+
+    // Called by window procedures, which must not let exceptions cross
+    // into the system; the loop rethrows them.
+    void DeferException(std::exception_ptr e) noexcept;
+    void RethrowDeferred();
+
+    void ShowException(const std::exception& e) const;
+
+private:
+    void AdoptForm(std::unique_ptr<TForm> form);
+
+    HINSTANCE instance_ = nullptr;
+    std::wstring title_;
+    std::wstring exeName_;
+    bool mainFormOnTaskBar_ = false;
+    std::unique_ptr<TForm> mainForm_;
+    std::exception_ptr deferred_;
+};
+
+extern TApplication* Application;
+
+// Runs a handler body; an escaping exception goes to the application's loop.
+template <typename F>
+auto Guarded(F&& f, decltype(f()) fallback) noexcept -> decltype(f()) {
+    try {
+        return f();
+    } catch (...) {
+        if (Application)
+            Application->DeferException(std::current_exception());
+        return fallback;
+    }
+}
+
+} // namespace tandrel::win

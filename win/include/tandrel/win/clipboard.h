@@ -1,0 +1,13 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace tandrel::win {
+
+// Replaces the clipboard's contents with Unicode text; false when the
+// clipboard could not be had (another program holding it).
+bool SetClipboardText(HWND owner, const std::wstring& text);
+
+} // namespace tandrel::win

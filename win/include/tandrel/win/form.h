@@ -1,0 +1,173 @@
+// Form base: one top-level window with its controls, events as virtuals.
+#pragma once
+
+#include <windows.h>
+
+#include "tandrel/win/controls.h"
+#include "tandrel/win/handles.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tandrel::win {
+
+enum class BorderStyle { None, Single, Dialog };
+enum class FormPosition { Designed, OwnerCenter };
+
+struct FormSpec {
+    const wchar_t* className;
+    const wchar_t* caption;
+    int clientWidth, clientHeight; // 96-DPI units
+    BorderStyle border = BorderStyle::Single;
+    bool minimizeBox = false;
+    bool stayOnTop = false;
+    bool keyPreview = false;
+    FormPosition position = FormPosition::Designed;
+    TColor color = kBtnFace;
+    const wchar_t* fontName = L"Tahoma";
+    int fontHeight = -11; // 96-DPI units
+    const wchar_t* icon = nullptr; // resource name of the class icon
+};
+
+enum ModalResult { mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL };
+
+enum class MouseButton { Left, Right, Middle };
+
+class TTimer;
+
+class TForm {
+public:
+    explicit TForm(TForm* owner);
+    virtual ~TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    HWND Handle() const { return hwnd_; }
+    TForm* Owner() const { return owner_; }
+    static TForm* FromHandle(HWND hwnd);
+
+    // Visibility; FormShow runs before the window appears, FormHide after.
+    void Show();
+    void Hide();
+    bool Visible() const;
+    void SetVisible(bool v) { v ? Show() : Hide(); }
+
+    // Window rectangle in screen pixels.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetLeft(int x);
+    void SetTop(int y);
+    void SetBounds(int x, int y, int w, int h);
+    SIZE ClientSize() const;
+
+    void SetCaption(const std::wstring& text);
+    std::wstring Caption() const;
+
+    void SetFormStyleStayOnTop(bool onTop);
+    bool StayOnTop() const { return stayOnTop_; }
+
+    int ShowModal();
+    void SetModalResult(int r) { modalResult_ = r; }
+    int GetModalResult() const { return modalResult_; }
+    void Close();
+
+    UINT Dpi() const { return dpi_; }
+    int Scale(int v96) const { return ::MulDiv(v96, static_cast<int>(dpi_), 96); }
+
+    HWND Control(int id) const;
+    std::wstring ControlText(int id) const;
+    void SetControlText(int id, const std::wstring& text);
+    void SetControlColor(int id, TColor c); // panels and opaque labels
+    bool HasControls() const { return !controls_.empty(); }
+
+    // Called by the message loop before a key reaches the focused control.
+    void PreviewKeyDown(const MSG& msg);
+
+protected:
+    // Derived constructors call this once; FormCreate runs at its end.
+    void CreateForm(const FormSpec& spec, std::span<const ControlSpec> controls);
+
+    virtual void FormCreate() {}
+    virtual void FormShow() {}
+    virtual void FormHide() {}
+    virtual void FormPaint(HDC) {}
+    virtual void FormClose() {}
+    virtual void FormDestroy() {}
+    virtual void FormKeyDown(WORD /*key*/) {}
+    virtual void Click(int /*controlId*/) {}
+    virtual void MouseDown(int /*controlId*/, MouseButton, POINT /*client*/) {}
+    virtual void MouseUp(int /*controlId*/, MouseButton, POINT /*client*/) {}
+    virtual void ContextMenu(POINT /*screen*/) {}
+    virtual void Notify(int /*controlId*/, NMHDR* /*hdr*/) {}
+    // Return true with *result set to take a message before the default handling.
+    virtual bool HandleMessage(UINT, WPARAM, LPARAM, LRESULT* /*result*/) { return false; }
+
+    // Owner-drawn pictures for Image controls.
+    void SetImage(int id, HBITMAP premultipliedArgb);
+
+    TTimer& AddTimer(UINT interval, std::function<void()> onTimer);
+
+    // The cursor shown over the client area (a number of the screen's table).
+    void SetFormCursor(int number) { formCursor_ = number; }
+
+    bool Erases() const { return erase_; }
+    void SetErases(bool erase) { erase_ = erase; }
+
+private:
+    struct ControlState;
+    static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+    void CreateControls();
+    void Layout();
+    void ApplyFont();
+    ControlState* StateOf(HWND h);
+    ControlState* StateOf(int id);
+    const ControlState* StateOf(int id) const;
+    HBRUSH BrushFor(TColor c);
+    void PaintImage(const ControlState& st, HDC dc);
+    friend class TTimer;
+
+    TForm* owner_;
+    HWND hwnd_ = nullptr;
+    FormSpec spec_{};
+    std::vector<ControlSpec> specs_;
+    std::vector<std::unique_ptr<ControlState>> controls_;
+    std::vector<std::unique_ptr<TTimer>> timers_;
+    std::map<COLORREF, UniqueBrush> brushes_;
+    UniqueFont font_;
+    HWND tooltip_ = nullptr;
+    UINT dpi_ = 96;
+    bool stayOnTop_ = false;
+    bool erase_ = true;
+    bool inModal_ = false;
+    int modalResult_ = mrNone;
+    int formCursor_ = 0;
+};
+
+class TTimer {
+public:
+    void SetEnabled(bool on);
+    bool Enabled() const { return enabled_; }
+    void SetInterval(UINT ms);
+
+private:
+    friend class TForm;
+    TTimer(TForm& form, UINT_PTR id, UINT interval, std::function<void()> onTimer)
+        : form_(form), id_(id), interval_(interval), onTimer_(std::move(onTimer)) {}
+    TForm& form_;
+    UINT_PTR id_;
+    UINT interval_;
+    bool enabled_ = false;
+    std::function<void()> onTimer_;
+};
+
+} // namespace tandrel::win

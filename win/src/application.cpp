@@ -1,0 +1,98 @@
+#include "tandrel/win/application.h"
+
+#include "tandrel/win/form.h"
+#include "tandrel/win/strings.h"
+
+#include <commctrl.h>
+
+namespace tandrel::win {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() { Application = this; }
+
+TApplication::~TApplication() {
+    mainForm_.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    instance_ = ::GetModuleHandleW(nullptr);
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    exeName_ = path;
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS |
+                                              ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&icc);
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+    if (!mainForm_)
+        mainForm_ = std::move(form);
+    else
+        form.release(); // secondary forms are owned by their owner form
+}
+
+void TApplication::Run() {
+    if (!mainForm_)
+        return;
+    mainForm_->Show();
+    RethrowDeferred();
+    while (ProcessMessage()) {
+    }
+}
+
+bool TApplication::ProcessMessage() {
+    MSG msg;
+    const BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (r == 0) {
+        ::PostQuitMessage(static_cast<int>(msg.wParam)); // let outer loops end too
+        return false;
+    }
+    if (r < 0)
+        return false;
+    bool handled = false;
+    if (msg.hwnd) {
+        HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+        if (TForm* form = TForm::FromHandle(root)) {
+            if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+                form->PreviewKeyDown(msg);
+            // Tab, arrows, mnemonics and default buttons between controls.
+            handled = form->HasControls() && ::IsDialogMessageW(root, &msg);
+        }
+    }
+    if (!handled) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    RethrowDeferred();
+    return true;
+}
+
+void TApplication::DeferException(std::exception_ptr e) noexcept {
+    if (!deferred_)
+        deferred_ = e;
+}
+
+void TApplication::RethrowDeferred() {
+    if (deferred_)
+        std::rethrow_exception(std::exchange(deferred_, nullptr));
+}
+
+void TApplication::ShowException(const std::exception& e) const {
+    std::wstring text = Utf8ToWide(e.what()).value_or(AnsiToWide(e.what()));
+    HWND owner = mainForm_ ? mainForm_->Handle() : nullptr;
+    if (owner && !::IsWindow(owner))
+        owner = nullptr;
+    ::MessageBoxW(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+} // namespace tandrel::win

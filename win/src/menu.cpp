@@ -1,0 +1,26 @@
+#include "tandrel/win/menu.h"
+
+#include "tandrel/win/application.h"
+
+namespace tandrel::win {
+
+TPopupMenu::TPopupMenu(std::span<const MenuItemSpec> items) : menu_(::CreatePopupMenu()) {
+    if (!menu_)
+        throw Exception("CreatePopupMenu failed");
+    for (const MenuItemSpec& it : items) {
+        if (it.id == 0)
+            ::AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
+        else
+            ::AppendMenuW(menu_.get(), MF_STRING, static_cast<UINT_PTR>(it.id), it.text);
+    }
+}
+
+void TPopupMenu::Popup(HWND owner, POINT p) const {
+    // Without the foreground the menu would not close on a click elsewhere.
+    ::SetForegroundWindow(owner);
+    ::TrackPopupMenuEx(menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, p.x, p.y,
+                       owner, nullptr);
+    ::PostMessageW(owner, WM_NULL, 0, 0);
+}
+
+} // namespace tandrel::win
