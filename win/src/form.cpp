@@ -706,6 +706,21 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         Layout();
         return 0;
     }
+    case WM_ACTIVATE:
+        // Keep the focused control across deactivation, like a dialog.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND f = ::GetFocus();
+            if (f && ::IsChild(hwnd_, f))
+                lastFocus_ = f;
+        } else if (HasControls()) {
+            HWND target = lastFocus_ && ::IsWindow(lastFocus_) && ::IsChild(hwnd_, lastFocus_)
+                              ? lastFocus_
+                              : ::GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+            if (target)
+                ::SetFocus(target);
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         if (inModal_) {
             modalResult_ = mrCancel;

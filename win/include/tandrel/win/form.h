@@ -151,6 +151,7 @@ private:
     bool inModal_ = false;
     int modalResult_ = mrNone;
     int formCursor_ = 0;
+    HWND lastFocus_ = nullptr;
 };
 
 class TTimer {

@@ -1,0 +1,233 @@
+// The main window as a person (and another program) sees it.
+#include "driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace e2e;
+
+namespace {
+
+int ExpectedDpi() {
+    const char* v = std::getenv("TANDREL_LOGPIXELS");
+    return v && *v ? std::atoi(v) : 96;
+}
+
+int S(int v96) { return ::MulDiv(v96, ExpectedDpi(), 96); }
+
+struct ControlRow {
+    const char* name;
+    const wchar_t* className;
+    const char* parent; // nullptr: the form
+    int x, y, w, h;     // 96-DPI units relative to the parent
+    const wchar_t* text;
+};
+
+// clang-format off
+const ControlRow kControls[] = {
+    {"BBTNcopy",    L"Button", nullptr,    6,   8, 25,  25, L""},
+    {"BBTNsetting", L"Button", nullptr,   39,   8, 25,  25, L""},
+    {"BTNstart",    L"Button", nullptr,    6,  55, 81,  39, L"スタート(&S)"},
+    {"Pcval",       L"TPanel", nullptr,   95,   4, 96, 105, L""},
+    {"Ldec",        L"Static", "Pcval",   21,   5, 24,  13, L"10進"},
+    {"Lhex",        L"Static", "Pcval",   60,   5, 24,  13, L"16進"},
+    {"Lred",        L"Static", "Pcval",    4,  28,  7,  13, L"R"},
+    {"Lgreen",      L"Static", "Pcval",    4,  55,  7,  13, L"G"},
+    {"Lblue",       L"Static", "Pcval",    4,  82,  6,  13, L"B"},
+    {"Erd",         L"Edit",   "Pcval",   17,  24, 30,  21, L""},
+    {"Egd",         L"Edit",   "Pcval",   17,  51, 30,  21, L""},
+    {"Ebd",         L"Edit",   "Pcval",   17,  78, 30,  21, L""},
+    {"Erh",         L"Edit",   "Pcval",   57,  24, 30,  21, L""},
+    {"Egh",         L"Edit",   "Pcval",   57,  51, 30,  21, L""},
+    {"Ebh",         L"Edit",   "Pcval",   57,  78, 30,  21, L""},
+    {"Pcbase",      L"TPanel", nullptr,  200,  28, 50,  50, L""},
+    {"Pcolor",      L"TPanel", "Pcbase",   5,   5, 40,  40, L""},
+};
+// clang-format on
+
+// The rectangle of a row in the main window's client coordinates, scaled the
+// way nested controls are: each level's offset at the window's DPI.
+RECT ExpectedRect(const ControlRow& row) {
+    int left = S(row.x), top = S(row.y);
+    for (const ControlRow* p = &row; p->parent;) {
+        const ControlRow* parent = nullptr;
+        for (const ControlRow& r : kControls)
+            if (std::string(r.name) == p->parent)
+                parent = &r;
+        left += S(parent->x);
+        top += S(parent->y);
+        p = parent;
+    }
+    return {left, top, left + S(row.w), top + S(row.h)};
+}
+
+HWND ChildOf(HWND main, const char* name) {
+    for (const ControlRow& row : kControls)
+        if (std::string(row.name) == name)
+            if (auto c = ChildAt(main, ExpectedRect(row)))
+                return c->hwnd;
+    return nullptr;
+}
+
+HWND FocusOf(HWND w) {
+    GUITHREADINFO gi{};
+    gi.cbSize = sizeof(gi);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(w, nullptr), &gi);
+    return gi.hwndFocus;
+}
+
+class MainWindow : public testing::Test {
+protected:
+    TempDir dir;
+    Tandrel app{dir.path()};
+};
+
+} // namespace
+
+TEST_F(MainWindow, HasItsClassCaptionFrameAndClientSize) {
+    HWND w = app.Start();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(ClassName(w), L"TMainForm");
+    EXPECT_EQ(WindowText(w), L"Tandrel");
+    EXPECT_EQ(static_cast<int>(::GetDpiForWindow(w)), ExpectedDpi());
+    EXPECT_TRUE(IsTopmost(w));
+    const LONG style = ::GetWindowLongW(w, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME) << "the border is single, not sizeable";
+    RECT c{};
+    ::GetClientRect(w, &c);
+    EXPECT_EQ(c.right, S(261));
+    EXPECT_EQ(c.bottom, S(113));
+}
+
+TEST_F(MainWindow, EveryControlSitsAtItsPlaceWithItsText) {
+    HWND w = app.Start();
+    ASSERT_TRUE(w);
+    const auto children = Children(w);
+    for (const ControlRow& row : kControls) {
+        SCOPED_TRACE(row.name);
+        const RECT want = ExpectedRect(row);
+        auto c = ChildAt(w, want);
+        ASSERT_TRUE(c) << "no child at " << want.left << "," << want.top << " size "
+                       << want.right - want.left << "x" << want.bottom - want.top;
+        EXPECT_EQ(c->className, row.className);
+        EXPECT_EQ(c->text, row.text) << Narrow(c->text);
+        EXPECT_TRUE(c->visible);
+    }
+    // Nothing else but the tooltip-less controls above (tooltips are top-level).
+    EXPECT_EQ(children.size(), std::size(kControls));
+}
+
+TEST_F(MainWindow, BeforeAnyPickTheFieldsAreEmptyAndTheSwatchWhite) {
+    HWND w = app.Start();
+    ASSERT_TRUE(w);
+    for (const char* e : {"Erd", "Egd", "Ebd", "Erh", "Egh", "Ebh"}) {
+        HWND h = ChildOf(w, e);
+        ASSERT_TRUE(h) << e;
+        EXPECT_EQ(WindowText(h), L"") << e;
+        EXPECT_TRUE(::GetWindowLongW(h, GWL_STYLE) & ES_READONLY) << e;
+    }
+    // The swatch and its frame are white; the decimal label is yellow.
+    const RECT sw = ClientRectOnScreen(ChildOf(w, "Pcolor"));
+    const Capture swatch = CaptureScreen(sw);
+    ASSERT_GT(swatch.pixels.size(), 0u);
+    for (std::uint32_t px : swatch.pixels)
+        ASSERT_EQ(px, 0x00FFFFFFu);
+    const RECT base = ClientRectOnScreen(ChildOf(w, "Pcbase"));
+    EXPECT_EQ(CaptureScreen(base).at(1, 1), 0x00FFFFFFu);
+    const RECT ldec = ClientRectOnScreen(ChildOf(w, "Ldec"));
+    EXPECT_EQ(CaptureScreen(ldec).at(ldec.right - ldec.left - 1, 1), 0x0000FFFFu);
+}
+
+TEST_F(MainWindow, TabWalksTheControlsInTheirOrder) {
+    HWND w = app.Start();
+    ASSERT_TRUE(w);
+    ::SetForegroundWindow(w);
+    Settle();
+    // Start has focus first; then the swatch panels hold nothing focusable,
+    // so the value fields follow, then the settings and the copy buttons.
+    const char* order[] = {"BTNstart", "Erd", "Egd", "Ebd", "Erh",
+                           "Egh",      "Ebh", "BBTNsetting", "BBTNcopy", "BTNstart"};
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(w) == ChildOf(w, "BTNstart"); }, 3s));
+    for (size_t i = 1; i < std::size(order); ++i) {
+        Tap(VK_TAB);
+        const HWND want = ChildOf(w, order[i]);
+        EXPECT_TRUE(WaitUntil([&] { return FocusOf(w) == want; }, 2s))
+            << "after " << i << " tabs focus should be on " << order[i];
+    }
+}
+
+TEST_F(MainWindow, ButtonsShowTheirHints) {
+    HWND w = app.Start();
+    ASSERT_TRUE(w);
+    struct Hint {
+        const char* control;
+        const wchar_t* text;
+    };
+    for (const Hint h : {Hint{"BBTNcopy", L"コピー"}, Hint{"BBTNsetting", L"設定"},
+                         Hint{"BTNstart", L"スタート"}}) {
+        SCOPED_TRACE(h.control);
+        const RECT r = ClientRectOnScreen(ChildOf(w, h.control));
+        MoveTo(r.left - 30, r.top - 30 < 0 ? r.bottom + 30 : r.top - 30);
+        Settle(300ms);
+        MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        Settle(50ms);
+        MoveTo((r.left + r.right) / 2 + 1, (r.top + r.bottom) / 2);
+        HWND tip = nullptr;
+        const bool shown = WaitUntil(
+            [&] {
+                tip = app.process().FindWindow(L"tooltips_class32");
+                return tip && ::IsWindowVisible(tip) && WindowText(tip) == h.text;
+            },
+            5s);
+        EXPECT_TRUE(shown) << (tip ? Narrow(WindowText(tip)) : "no tooltip");
+    }
+}
+
+TEST(SingleInstance, SecondStartExitsMinusOneAndTheFirstZeroFromTheMenu) {
+    TempDir dir;
+    Tandrel first(dir.path());
+    HWND w = first.Start();
+    ASSERT_TRUE(w);
+
+    Process second = Process::Start(first.exe());
+    const auto code = second.WaitExit(15s);
+    ASSERT_TRUE(code.has_value()) << "the second copy kept running";
+    EXPECT_EQ(*code, 0xFFFFFFFFu);
+    EXPECT_TRUE(first.process().Running());
+    EXPECT_TRUE(::IsWindow(w));
+
+    first.ExitFromMenu();
+    const auto firstCode = first.WaitExit();
+    ASSERT_TRUE(firstCode.has_value()) << "exit from the menu did not end the program";
+    EXPECT_EQ(*firstCode, 0u);
+}
+
+TEST(SingleInstance, ASecondCopyFromAnotherFolderIsStillTheSecond) {
+    TempDir a, b;
+    Tandrel first(a.path()), other(b.path());
+    ASSERT_TRUE(first.Start());
+    Process second = Process::Start(other.exe());
+    const auto code = second.WaitExit(15s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0xFFFFFFFFu);
+    first.ExitFromMenu();
+    EXPECT_EQ(first.WaitExit().value_or(1234), 0u);
+}
+
+TEST(SingleInstance, ClosingFromTheSystemMenuEndsTheProgramWithZero) {
+    TempDir dir;
+    Tandrel app(dir.path());
+    HWND w = app.Start();
+    ASSERT_TRUE(w);
+    ::SetForegroundWindow(w);
+    Settle();
+    // Alt+F4 is the system menu's close.
+    KeyDown(VK_MENU);
+    Tap(VK_F4);
+    KeyUp(VK_MENU);
+    EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
+}

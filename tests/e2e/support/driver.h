@@ -1,0 +1,161 @@
+// What an end-to-end test needs to drive the real program the way a person
+// does: start it in a folder of its own, find its windows, send real input,
+// and read back what is visible (window texts, rectangles, the clipboard,
+// screen pixels, files, the exit code).
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// The folder of the running test program: Tandrel.exe and the fixtures live there.
+fs::path BinDir();
+
+// A fresh folder removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Polls until pred holds or the time is up; true when it held.
+bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 10s,
+               std::chrono::milliseconds step = 20ms);
+
+// A started program, killed at the end of the scope if it still runs.
+class Process {
+public:
+    Process() = default;
+    // Starts exe with the given working directory (default: the exe's folder).
+    static Process Start(const fs::path& exe, const std::wstring& args = L"",
+                         const fs::path& workingDir = {});
+    Process(Process&& o) noexcept;
+    Process& operator=(Process&& o) noexcept;
+    ~Process();
+
+    DWORD Id() const { return pid_; }
+    HANDLE Handle() const { return process_; }
+    bool Running() const;
+    // The exit code, or nothing when it did not end in time.
+    std::optional<DWORD> WaitExit(std::chrono::milliseconds timeout = 15s) const;
+    void Kill();
+    // The first visible-or-not top-level window of this process with the class
+    // (and title, when given).
+    HWND FindWindow(const wchar_t* className, const wchar_t* title = nullptr) const;
+    HWND WaitWindow(const wchar_t* className, const wchar_t* title = nullptr,
+                    std::chrono::milliseconds timeout = 15s, bool mustBeVisible = true) const;
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+};
+
+// A private copy of Tandrel.exe (its INI then lives beside it) and the
+// running program.
+class Tandrel {
+public:
+    // Copies Tandrel.exe (and, when present, Tandrel.chm) into dir.
+    explicit Tandrel(const fs::path& dir, bool copyHelp = false);
+    const fs::path& exe() const { return exe_; }
+    fs::path ini() const { return exe_.parent_path() / L"Tandrel.ini"; }
+
+    // Starts it and waits for the visible main window.
+    HWND Start(const fs::path& workingDir = {});
+    Process& process() { return process_; }
+    HWND main() const { return main_; }
+    // Exit through the context menu's last item ("終了(&X)").
+    void ExitFromMenu();
+    std::optional<DWORD> WaitExit(std::chrono::milliseconds timeout = 15s) {
+        return process_.WaitExit(timeout);
+    }
+
+private:
+    fs::path exe_;
+    Process process_;
+    HWND main_ = nullptr;
+};
+
+// --- windows -----------------------------------------------------------------
+
+std::wstring ClassName(HWND h);
+std::wstring WindowText(HWND h); // WM_GETTEXT, works across processes
+RECT WindowRect(HWND h);
+RECT ClientRectOnScreen(HWND h);
+bool IsTopmost(HWND h);
+
+struct ChildInfo {
+    HWND hwnd;
+    std::wstring className;
+    std::wstring text;
+    RECT rect; // relative to the top-level window's client area
+    bool visible;
+};
+std::vector<ChildInfo> Children(HWND top);
+// The child whose rectangle (relative to top's client area) equals r.
+std::optional<ChildInfo> ChildAt(HWND top, const RECT& r);
+
+// --- input -------------------------------------------------------------------
+
+// Absolute pointer input with exact pixel coordinates in screen space.
+void MoveTo(int x, int y);
+void LeftDown(int x, int y);
+void LeftUp(int x, int y);
+void RightDown(int x, int y);
+void RightUp(int x, int y);
+void Click(int x, int y);
+void RightClick(int x, int y);
+void KeyDown(WORD vk);
+void KeyUp(WORD vk);
+void Tap(WORD vk);
+POINT CursorPos();
+// Lets the target process handle what was sent.
+void Settle(std::chrono::milliseconds ms = 150ms);
+
+// Opens the main window's context menu (right click at a free spot) and
+// chooses the item by its mnemonic letter.
+void ChooseMenuItem(HWND main, wchar_t mnemonic);
+
+// --- clipboard ---------------------------------------------------------------
+
+std::optional<std::wstring> ReadClipboardText();
+bool WriteClipboardText(const std::wstring& text);
+
+// --- screen ------------------------------------------------------------------
+
+// 0x00BBGGRR pixels of a screen rectangle, row by row.
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+};
+Capture CaptureScreen(const RECT& r);
+// Saves a capture as a 24-bit BMP (for looking at a failure).
+bool SaveBmp(const Capture& c, const fs::path& file);
+
+// --- files -------------------------------------------------------------------
+
+std::string ReadFileBytes(const fs::path& p);
+void WriteFileBytes(const fs::path& p, const std::string& bytes);
+
+std::string Narrow(const std::wstring& w); // UTF-8, for test messages
+
+} // namespace e2e
