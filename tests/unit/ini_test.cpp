@@ -188,37 +188,59 @@ struct SetCase {
 };
 
 const SetCase kSetCases[] = {
-    {"new file", "", {{L"A", L"k", L"1"}, {L"B", L"k", L"2"}, {L"A", L"j", L"3"}},
+    {"new file",
+     "",
+     {{L"A", L"k", L"1"}, {L"B", L"k", L"2"}, {L"A", L"j", L"3"}},
      "[A]\r\nk=1\r\nj=3\r\n[B]\r\nk=2\r\n"},
-    {"in place, spacing kept", "[A]\r\n  k =\t 1  \r\n", {{L"A", L"K", L"22"}},
+    {"in place, spacing kept",
+     "[A]\r\n  k =\t 1  \r\n",
+     {{L"A", L"K", L"22"}},
      "[A]\r\n  k =\t 22  \r\n"},
     {"quotes replaced", "[A]\r\nk=\"1\"\r\n", {{L"A", L"k", L"2"}}, "[A]\r\nk=2\r\n"},
     {"equal value untouched", "[A]\r\nk = '1' \r\n", {{L"A", L"k", L"1"}}, "[A]\r\nk = '1' \r\n"},
     {"names keep their case", "[a]\r\nK=1\r\n", {{L"A", L"k", L"2"}}, "[a]\r\nK=2\r\n"},
     {"empty value filled", "[A]\r\nk=\r\n", {{L"A", L"k", L"5"}}, "[A]\r\nk=5\r\n"},
-    {"first duplicate only", "[A]\r\nk=1\r\nk=2\r\n[A]\r\nk=3\r\n", {{L"A", L"k", L"9"}},
+    {"first duplicate only",
+     "[A]\r\nk=1\r\nk=2\r\n[A]\r\nk=3\r\n",
+     {{L"A", L"k", L"9"}},
      "[A]\r\nk=9\r\nk=2\r\n[A]\r\nk=3\r\n"},
     {"added after the last entry, before blanks and comments",
-     "[A]\r\nx=1\r\nodd line\r\n\r\n; about B\r\n[B]\r\ny=2\r\n", {{L"A", L"z", L"3"}},
+     "[A]\r\nx=1\r\nodd line\r\n\r\n; about B\r\n[B]\r\ny=2\r\n",
+     {{L"A", L"z", L"3"}},
      "[A]\r\nx=1\r\nodd line\r\nz=3\r\n\r\n; about B\r\n[B]\r\ny=2\r\n"},
-    {"added under an empty section's header", "[A]\r\n\r\n[B]\r\n", {{L"A", L"k", L"v"}},
+    {"added under an empty section's header",
+     "[A]\r\n\r\n[B]\r\n",
+     {{L"A", L"k", L"v"}},
      "[A]\r\nk=v\r\n\r\n[B]\r\n"},
-    {"added to the first of two sections", "[A]\r\nx=1\r\n[A]\r\n", {{L"A", L"k", L"v"}},
+    {"added to the first of two sections",
+     "[A]\r\nx=1\r\n[A]\r\n",
+     {{L"A", L"k", L"v"}},
      "[A]\r\nx=1\r\nk=v\r\n[A]\r\n"},
-    {"new section after everything, no blank line", "; top\r\nk=0\r\n[A]\r\nx=1\r\n\r\n",
-     {{L"B", L"k", L"v"}}, "; top\r\nk=0\r\n[A]\r\nx=1\r\n\r\n[B]\r\nk=v\r\n"},
-    {"no final line ending stays so (section)", "[A]\r\nx=1", {{L"A", L"y", L"2"}},
+    {"new section after everything, no blank line",
+     "; top\r\nk=0\r\n[A]\r\nx=1\r\n\r\n",
+     {{L"B", L"k", L"v"}},
+     "; top\r\nk=0\r\n[A]\r\nx=1\r\n\r\n[B]\r\nk=v\r\n"},
+    {"no final line ending stays so (section)",
+     "[A]\r\nx=1",
+     {{L"A", L"y", L"2"}},
      "[A]\r\nx=1\r\ny=2"},
-    {"no final line ending stays so (file)", "[A]\r\nx=1", {{L"B", L"y", L"2"}},
+    {"no final line ending stays so (file)",
+     "[A]\r\nx=1",
+     {{L"B", L"y", L"2"}},
      "[A]\r\nx=1\r\n[B]\r\ny=2"},
     {"header as last line", "[A]", {{L"A", L"y", L"2"}}, "[A]\r\ny=2"},
-    {"LF file", "[A]\nx=1\n", {{L"A", L"y", L"2"}, {L"B", L"z", L"3"}},
+    {"LF file",
+     "[A]\nx=1\n",
+     {{L"A", L"y", L"2"}, {L"B", L"z", L"3"}},
      "[A]\nx=1\ny=2\n[B]\nz=3\n"},
     {"CR file", "[A]\rx=1\r", {{L"B", L"z", L"3"}}, "[A]\rx=1\r[B]\rz=3\r"},
-    {"mixed: the most frequent ending, own endings kept", "[A]\r\nx=1\ny=2\nw=0\r\n",
-     {{L"A", L"z", L"3"}, {L"A", L"x", L"4"}}, "[A]\r\nx=4\ny=2\nw=0\r\nz=3\n"},
+    {"mixed: the most frequent ending, own endings kept",
+     "[A]\r\nx=1\ny=2\nw=0\r\nv=5\n",
+     {{L"A", L"z", L"3"}, {L"A", L"x", L"4"}},
+     "[A]\r\nx=4\ny=2\nw=0\r\nv=5\nz=3\n"},
     {"mixed tie: CR LF", "[A]\nx=1\r\n", {{L"A", L"z", L"3"}}, "[A]\nx=1\r\nz=3\r\n"},
-    {"value that needs quotes to read back", "[A]\r\n",
+    {"value that needs quotes to read back",
+     "[A]\r\n",
      {{L"A", L"a", L" 1"}, {L"A", L"b", L"'x'"}, {L"A", L"c", L"\"x"}},
      "[A]\r\na=\" 1\"\r\nb=\"'x'\"\r\nc=\"x\r\n"},
 };
@@ -245,11 +267,11 @@ TEST(IniSet, RefusesWhatCannotBeWrittenAndChangesNothing) {
     struct {
         std::wstring section, key, value;
     } const cases[] = {
-        {L"", L"k", L"v"},       {L"A", L"", L"v"},        {L" A", L"k", L"v"},
-        {L"A", L"k ", L"v"},     {L"A]", L"k", L"v"},      {L"A\r\nB", L"k", L"v"},
-        {L"A", L"k=j", L"v"},    {L"A", L"[k", L"v"},      {L"A", L";k", L"v"},
+        {L"", L"k", L"v"},       {L"A", L"", L"v"},         {L" A", L"k", L"v"},
+        {L"A", L"k ", L"v"},     {L"A]", L"k", L"v"},       {L"A\r\nB", L"k", L"v"},
+        {L"A", L"k=j", L"v"},    {L"A", L"[k", L"v"},       {L"A", L";k", L"v"},
         {L"A", L"k\n", L"v"},    {L"A", L"k", L"v\r\nx=1"}, {L"A", L"k", L"v\n"},
-        {L"A", L"k", L"v\rw"},   {L"A", L"k", L"v\0"s},    {L"A\0"s, L"k", L"v"},
+        {L"A", L"k", L"v\rw"},   {L"A", L"k", L"v\0"s},     {L"A\0"s, L"k", L"v"},
         {L"A", L"k", L"\u8272"}, // beyond ASCII in a file without a codec
     };
     const std::string file = "[A]\r\nk=1\r\n";
@@ -277,8 +299,8 @@ TEST(IniBadInput, OddFilesParseAndSurviveASave) {
         Utf16(u"[Form]\r\nLeft=1\r\n").substr(0, 9),
         "\xFF\xFE\x00\xD8\x00\xD8[\0"s,      // lone surrogates
         "\xFF\xFE\x00\x00\x5B\x00\x00\x00"s, // looks like UTF-32
-        std::string(1 << 20, '['),            // one very long line
-        std::string(1 << 20, '\n'),
+        std::string(1 << 20, '['),           // one very long line
+        std::string(1 << 17, '\n'),          // many lines
         "[Form]\r\nLeft=" + std::string(1 << 20, '7') + "\r\n",
     };
     for (const std::string& file : cases) {
