@@ -78,10 +78,12 @@ TEST(IniBool, IsAnIntegerWithDefaultOneOrZero) {
         std::optional<std::wstring> raw;
         bool def, expected;
     } const cases[] = {
-        {L"0", true, false}, {L"1", false, true},        {L"2", false, true},
-        {L"-1", false, true}, {L"0x0", true, false},     {L"0x100", false, true},
-        {std::nullopt, true, true}, {std::nullopt, false, false}, {L"yes", true, true},
-        {L"yes", false, false}, {L"", true, true},       {L"true", false, false},
+        {L"0", true, false},        {L"1", false, true},
+        {L"2", false, true},        {L"-1", false, true},
+        {L"0x0", true, false},      {L"0x100", false, true},
+        {std::nullopt, true, true}, {std::nullopt, false, false},
+        {L"yes", true, true},       {L"yes", false, false},
+        {L"", true, true},          {L"true", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.raw ? *c.raw : L"<missing>") << " def " << c.def);
@@ -90,9 +92,9 @@ TEST(IniBool, IsAnIntegerWithDefaultOneOrZero) {
 }
 
 TEST(Gap, OutsideOneToFiftyBecomesTwentyFive) {
-    const std::pair<int, int> cases[] = {{1, 1},   {50, 50},        {2, 2},         {49, 49},
-                                         {0, 25},  {51, 25},        {-3, 25},       {25, 25},
-                                         {-1, 25}, {INT_MIN, 25},   {INT_MAX, 25}};
+    const std::pair<int, int> cases[] = {{1, 1},   {50, 50},      {2, 2},       {49, 49},
+                                         {0, 25},  {51, 25},      {-3, 25},     {25, 25},
+                                         {-1, 25}, {INT_MIN, 25}, {INT_MAX, 25}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(NormalizeGap(in), out) << in;
 }
@@ -122,7 +124,10 @@ const LoadCase kLoadCases[] = {
     {"\xFF\xFE", {0, 0}, {0, 0}, 25, true},
     {"[Form]\r\nLeft=120\r\nTop=-40\r\n[Monitor]\r\nLeft=-800\r\nTop=300\r\n"
      "[Setting]\r\nGap=12\r\nMon=0\r\n",
-     {120, -40}, {-800, 300}, 12, false},
+     {120, -40},
+     {-800, 300},
+     12,
+     false},
     {"[Setting]\nGap=0\n", {0, 0}, {0, 0}, 25, true},
     {"[Setting]\nGap=51\n", {0, 0}, {0, 0}, 25, true},
     {"[Setting]\nGap=-3\n", {0, 0}, {0, 0}, 25, true},

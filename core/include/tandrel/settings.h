@@ -1,0 +1,50 @@
+// The settings record and the rules by which its INI values are read and
+// written.
+#pragma once
+
+#include "tandrel/geometry.h"
+#include "tandrel/ini.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tandrel {
+
+struct TSettingData {
+    int Gap = 25;
+    bool Mon = true;
+};
+
+// Signed decimal with an optional '+' or '-', or hexadecimal when the value
+// has three or more characters and begins "0x" or "0X" (no sign then; up to
+// 32 bits, so 0xFFFFFFFF is -1). Decimal must fit in a 32-bit int. Only ASCII
+// digits count, and no blank is accepted anywhere: the INI reader has
+// trimmed the value already, so a blank left in it (from a quoted value)
+// makes the value unreadable, as any other stray character does.
+std::optional<int> ParseIniInteger(std::wstring_view text);
+
+// def when the value is missing or does not parse.
+int ReadIniInteger(const std::optional<std::wstring>& raw, int def);
+// Read as an integer with def as 1 or 0; non-zero is true.
+bool ReadIniBool(const std::optional<std::wstring>& raw, bool def);
+
+// Outside 1..50 the gap becomes 25, not the nearer bound.
+int NormalizeGap(int gap);
+
+std::wstring FormatIniInteger(int value); // signed decimal
+std::wstring FormatIniBool(bool value);   // "1" or "0"
+
+// Everything the program keeps in its INI file.
+struct StoredSettings {
+    Point form;    // main window's top-left
+    Point monitor; // magnifier's top-left
+    TSettingData setting;
+};
+
+StoredSettings LoadStoredSettings(const IniDocument& ini);
+// Writes Form Left/Top, Monitor Left/Top, Setting Gap/Mon in that order, so a
+// new file has its sections in the order Form, Monitor, Setting.
+void StoreSettings(IniDocument& ini, const StoredSettings& s);
+
+} // namespace tandrel
