@@ -1,0 +1,138 @@
+// The form base and its control tables, on real windows in this process.
+#include "tandrel/win/application.h"
+#include "tandrel/win/form.h"
+
+#include <gtest/gtest.h>
+
+using namespace tandrel;
+using namespace tandrel::win;
+
+namespace {
+
+enum { kPanel = 10, kLabel, kEdit, kButton, kInner };
+
+const ControlSpec kControls[] = {
+    {kButton, L"button", Kind::Button, 0, 10, 20, 75, 23, L"OK(&O)", nullptr, 1},
+    {kPanel, L"panel", Kind::Panel, 0, 100, 10, 80, 60, nullptr, nullptr, 0, kNone, 0x00123456},
+    {kEdit, L"edit", Kind::Edit, kPanel, 5, 7, 30, 21, nullptr, nullptr, 0, kReadOnly},
+    {kLabel, L"label", Kind::Label, kPanel, 40, 7, 24, 13, L"10進", nullptr, -1, kOpaque,
+     clYellow},
+};
+
+class TestForm : public TForm {
+public:
+    explicit TestForm(bool onTop) : TForm(nullptr) {
+        CreateForm({.className = L"TTestForm",
+                    .caption = L"テスト",
+                    .clientWidth = 200,
+                    .clientHeight = 100,
+                    .stayOnTop = onTop},
+                   kControls);
+    }
+    int created = 0, shows = 0, hides = 0;
+    bool visibleInShow = true;
+
+protected:
+    void FormCreate() override { ++created; }
+    void FormShow() override {
+        ++shows;
+        visibleInShow = Visible();
+    }
+    void FormHide() override { ++hides; }
+};
+
+RECT RectInParent(HWND h) {
+    RECT r;
+    ::GetWindowRect(h, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+} // namespace
+
+TEST(Form, ControlsFromTheTableAtTheirPlacesScaledByTheWindowDpi) {
+    TestForm f(false);
+    const int dpi = static_cast<int>(f.Dpi());
+    auto S = [&](int v) { return ::MulDiv(v, dpi, 96); };
+    EXPECT_EQ(f.created, 1);
+    SIZE c = f.ClientSize();
+    EXPECT_EQ(c.cx, S(200));
+    EXPECT_EQ(c.cy, S(100));
+    struct Want {
+        int id;
+        HWND parent;
+        RECT r;
+        const wchar_t* text;
+    } wants[] = {
+        {kButton, f.Handle(), {S(10), S(20), S(10) + S(75), S(20) + S(23)}, L"OK(&O)"},
+        {kPanel, f.Handle(), {S(100), S(10), S(100) + S(80), S(10) + S(60)}, L""},
+        {kEdit, f.Control(kPanel), {S(5), S(7), S(5) + S(30), S(7) + S(21)}, L""},
+        {kLabel, f.Control(kPanel), {S(40), S(7), S(40) + S(24), S(7) + S(13)}, L"10進"},
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.id);
+        HWND h = f.Control(w.id);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(::GetParent(h), w.parent);
+        const RECT r = RectInParent(h);
+        EXPECT_TRUE(::EqualRect(&r, &w.r))
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        EXPECT_EQ(f.ControlText(w.id), w.text);
+    }
+    EXPECT_TRUE(::GetWindowLongW(f.Control(kEdit), GWL_STYLE) & ES_READONLY);
+}
+
+TEST(Form, TabOrderDecidesCreationOrder) {
+    TestForm f(false);
+    // The panel (tab 0) comes before the button (tab 1) among the form's children.
+    EXPECT_EQ(::GetWindow(f.Control(kPanel), GW_HWNDNEXT), f.Control(kButton));
+}
+
+TEST(Form, ShowRunsBeforeTheWindowAppearsAndHideAfter) {
+    TestForm f(false);
+    f.Show();
+    EXPECT_EQ(f.shows, 1);
+    EXPECT_FALSE(f.visibleInShow);
+    EXPECT_TRUE(f.Visible());
+    f.Show(); // already visible: no second event
+    EXPECT_EQ(f.shows, 1);
+    f.Hide();
+    EXPECT_EQ(f.hides, 1);
+    EXPECT_FALSE(f.Visible());
+}
+
+TEST(Form, StayOnTopCanBeSwitchedOffAndOn) {
+    TestForm f(true);
+    auto topmost = [&] { return (::GetWindowLongW(f.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    EXPECT_TRUE(topmost());
+    f.SetFormStyleStayOnTop(false);
+    EXPECT_FALSE(topmost());
+    f.SetFormStyleStayOnTop(true);
+    EXPECT_TRUE(topmost());
+}
+
+TEST(Form, ColoursOfPanelsAndOpaqueLabelsReachTheScreen) {
+    TestForm f(true);
+    f.SetBounds(50, 50, f.Width(), f.Height());
+    f.Show();
+    ::UpdateWindow(f.Handle());
+    HWND panel = f.Control(kPanel);
+    HDC dc = ::GetDC(panel);
+    RECT pr;
+    ::GetClientRect(panel, &pr);
+    const COLORREF inPanel = ::GetPixel(dc, pr.right - 2, pr.bottom - 2);
+    ::ReleaseDC(panel, dc);
+    EXPECT_EQ(inPanel, 0x00123456u);
+    f.SetControlColor(kPanel, 0x00ABCDEF);
+    ::UpdateWindow(panel);
+    dc = ::GetDC(panel);
+    EXPECT_EQ(::GetPixel(dc, pr.right - 2, pr.bottom - 2), 0x00ABCDEFu);
+    ::ReleaseDC(panel, dc);
+    HWND label = f.Control(kLabel);
+    ::UpdateWindow(label);
+    dc = ::GetDC(label);
+    RECT lr;
+    ::GetClientRect(label, &lr);
+    EXPECT_EQ(::GetPixel(dc, lr.right - 1, 0), 0x0000FFFFu) << "the opaque label is yellow";
+    ::ReleaseDC(label, dc);
+}
