@@ -215,6 +215,56 @@ def check_cursor(path):
                      "pixel (%d, %d) should be see-through: mask %d colour %s" % (x, y, m, rgb))
 
 
+def check_multidrag(path):
+    """The drag cursor: an outlined arrow from the hot spot over a page stack.
+
+    Checked by its properties rather than against a copy of the drawing: the
+    pixels are clear, black or white; the hot spot is the arrow's tip; every
+    white pixel is enclosed; the arrow's left edge runs down from the tip; and
+    at least three page tops (a black run over white) sit right of and below
+    the arrow.
+    """
+    with open(path, "rb") as f:
+        entries = read_ico(f.read(), 2)
+    need(len(entries) == 1, "%d images, want 1" % len(entries))
+    e = entries[0]
+    need((e["w"], e["h"]) == (32, 32), "entry is %d x %d, want 32 x 32" % (e["w"], e["h"]))
+    need((e["f1"], e["f2"]) == (0, 0), "hot spot (%d, %d), want (0, 0)" % (e["f1"], e["f2"]))
+    need(e["data"][:8] != PNG_SIG, "cursor image is PNG, want a bitmap")
+    img = read_dib(e["data"])
+    need(img["w"] == 32 and img["bits"] == 8,
+         "bitmap is %d wide with %d bits, want 32 and 8" % (img["w"], img["bits"]))
+    kind = {}
+    for y in range(32):
+        for x in range(32):
+            i = y * 32 + x
+            m, rgb = img["mask"][i], img["palette"][img["index"][i]]
+            if m == 1:
+                need(rgb == (0, 0, 0), "clear pixel (%d, %d) has colour %s" % (x, y, rgb))
+                kind[x, y] = "."
+            else:
+                need(rgb in ((0, 0, 0), (255, 255, 255)),
+                     "pixel (%d, %d) is %s, want black or white" % (x, y, rgb))
+                kind[x, y] = "B" if rgb == (0, 0, 0) else "W"
+    at = lambda x, y: kind.get((x, y), ".")
+    need(at(0, 0) == "B", "the hot spot (0, 0) is not the arrow's black tip")
+    for (x, y), k in kind.items():
+        if k == "W":
+            for nx, ny in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)):
+                need(at(nx, ny) != ".", "white pixel (%d, %d) is not outlined" % (x, y))
+    for y in range(12):
+        need(at(0, y) == "B", "the arrow's left edge is broken at (0, %d)" % y)
+        need(at(y + 1, y) == "." and at(y, y) == "B",
+             "the arrow's diagonal edge is not at (%d, %d)" % (y, y))
+    tops = []
+    for y in range(8, 31):
+        for x in range(8, 24):
+            run = all(at(x + k, y) == "B" for k in range(8))
+            if run and at(x - 1, y) != "B" and all(at(x + k, y + 1) == "W" for k in range(1, 7)):
+                tops.append((x, y))
+    need(len(tops) >= 3, "%d page tops found below the arrow, want at least 3" % len(tops))
+
+
 def check_png48(path, icon48):
     with open(path, "rb") as f:
         w, h, depth, ctype, rgba = read_png(f.read())
@@ -254,12 +304,13 @@ def main(argv):
     run("copy.ico", check_colour_icon, (16, 24, 32))
     run("setting.ico", check_colour_icon, (16, 24, 32))
     run("Cursor_1.cur", check_cursor)
+    run("MultiDrag.cur", check_multidrag)
 
     for p in problems:
         print(p)
     if problems:
         return 1
-    print("art ok: Tandrel.ico Tandrel48.png copy.ico setting.ico Cursor_1.cur")
+    print("art ok: Tandrel.ico Tandrel48.png copy.ico setting.ico Cursor_1.cur MultiDrag.cur")
     return 0
 
 

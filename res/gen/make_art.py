@@ -402,6 +402,79 @@ def cursor_file():
     return ico_bytes([(size, size, 0, 8, head + body)], kind=2, hotspot=(hot, hot))
 
 
+# The multi-item drag cursor: the usual arrow over a stack of three small
+# pages. Drawn on the pixel grid: 'B' black, 'W' white, anything else clear.
+MULTIDRAG_ARROW = [
+    "B",
+    "BB",
+    "BWB",
+    "BWWB",
+    "BWWWB",
+    "BWWWWB",
+    "BWWWWWB",
+    "BWWWWWWB",
+    "BWWWWWWWB",
+    "BWWWWWWWWB",
+    "BWWWWWWWWWB",
+    "BWWWWWWBBBBB",
+    "BWWWBWWB",
+    "BWWBBWWB",
+    "BWB BWWB",
+    "BB   BWWB",
+    "B    BWWB",
+    "      BWWB",
+    "      BWWB",
+    "       BB",
+]
+
+# Pages back to front: left, top, width, height; the front one carries lines.
+MULTIDRAG_PAGES = [(12, 13, 10, 12), (15, 16, 10, 12), (18, 19, 10, 12)]
+MULTIDRAG_LINES = [(23, 20, 26), (25, 20, 26), (27, 20, 24)]  # y, x0, x1 (exclusive)
+
+
+def multidrag_pixels():
+    """32 x 32 rows of 'B', 'W' or '.', top down."""
+    grid = [["."] * 32 for _ in range(32)]
+    for x0, y0, w, h in MULTIDRAG_PAGES:
+        for y in range(y0, y0 + h):
+            for x in range(x0, x0 + w):
+                edge = x in (x0, x0 + w - 1) or y in (y0, y0 + h - 1)
+                grid[y][x] = "B" if edge else "W"
+    for y, x0, x1 in MULTIDRAG_LINES:
+        for x in range(x0, x1):
+            grid[y][x] = "B"
+    for y, row in enumerate(MULTIDRAG_ARROW):
+        for x, c in enumerate(row):
+            if c in "BW":
+                grid[y][x] = c
+    return ["".join(r) for r in grid]
+
+
+def multidrag_cursor_file():
+    """32 x 32, 8 bits per pixel, hot spot (0, 0) at the arrow's tip.
+
+    Same palette as the cross-hair: index 0 black (clear where the AND bit is
+    1), index 255 white.
+    """
+    size = 32
+    palette = b"".join(bytes((i, i, i, 0)) for i in range(256))
+    rows = multidrag_pixels()
+    xor = bytearray()
+    mask = bytearray()
+    for y in range(size - 1, -1, -1):
+        bits = bytearray(4)
+        for x in range(size):
+            c = rows[y][x]
+            xor.append(255 if c == "W" else 0)
+            if c not in "BW":
+                bits[x >> 3] |= 0x80 >> (x & 7)
+        mask += bits
+    body = palette + bytes(xor) + bytes(mask)
+    head = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 8, 0,
+                       len(xor) + len(mask), 0, 0, 256, 0)
+    return ico_bytes([(size, size, 0, 8, head + body)], kind=2, hotspot=(0, 0))
+
+
 def write(path, data):
     with open(path, "wb") as f:
         f.write(data)
@@ -422,6 +495,7 @@ def main():
     write(os.path.join(out_dir, "setting.ico"),
           icon_file([16, 24, 32], setting_layers, glyph_ss)[0])
     write(os.path.join(out_dir, "Cursor_1.cur"), cursor_file())
+    write(os.path.join(out_dir, "MultiDrag.cur"), multidrag_cursor_file())
 
 
 if __name__ == "__main__":
