@@ -3,6 +3,7 @@
 #include "../res/resource.h"
 #include "tandrel/win/application.h"
 #include "tandrel/win/clipboard.h"
+#include "tandrel/win/screen.h"
 
 #include <array>
 
@@ -85,6 +86,9 @@ TMainForm::TMainForm() : TForm(nullptr) {
 TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
+    Screen.SetCursorHandle(crMultiDrag, static_cast<HCURSOR>(::LoadImageW(
+                                            ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_MULTIDRAG),
+                                            IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
     TMmain = &AddTimer(200, [this] { TMmainTimer(); });
     LoadSetting();
     CreatePickWindows();
@@ -124,7 +128,9 @@ void TMainForm::Click(int id) {
     }
 }
 
-void TMainForm::ContextMenu(POINT screen) { PMmain->Popup(Handle(), screen); }
+void TMainForm::ContextMenu(POINT screen) {
+    PMmain->Popup(Handle(), screen);
+}
 
 // --- colour value and its texts ---------------------------------------------
 

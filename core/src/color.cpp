@@ -23,8 +23,8 @@ std::wstring HexText(int component) {
 
 ColorTexts MakeColorTexts(TColor c) {
     const ColorComponents p = SplitColor(c);
-    return {DecimalText(p.red),  DecimalText(p.green), DecimalText(p.blue),
-            HexText(p.red),      HexText(p.green),     HexText(p.blue)};
+    return {DecimalText(p.red), DecimalText(p.green), DecimalText(p.blue),
+            HexText(p.red),     HexText(p.green),     HexText(p.blue)};
 }
 
 std::optional<std::wstring> MakeClipboardText(const ColorTexts& t) {

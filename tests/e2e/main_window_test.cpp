@@ -14,7 +14,9 @@ int ExpectedDpi() {
     return v && *v ? std::atoi(v) : 96;
 }
 
-int S(int v96) { return ::MulDiv(v96, ExpectedDpi(), 96); }
+int S(int v96) {
+    return ::MulDiv(v96, ExpectedDpi(), 96);
+}
 
 struct ControlRow {
     const char* name;
@@ -149,7 +151,7 @@ TEST_F(MainWindow, TabWalksTheControlsInTheirOrder) {
     Settle();
     // Start has focus first; then the swatch panels hold nothing focusable,
     // so the value fields follow, then the settings and the copy buttons.
-    const char* order[] = {"BTNstart", "Erd", "Egd", "Ebd", "Erh",
+    const char* order[] = {"BTNstart", "Erd", "Egd",         "Ebd",      "Erh",
                            "Egh",      "Ebh", "BBTNsetting", "BBTNcopy", "BTNstart"};
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(w) == ChildOf(w, "BTNstart"); }, 3s));
     for (size_t i = 1; i < std::size(order); ++i) {

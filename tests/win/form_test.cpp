@@ -15,8 +15,7 @@ const ControlSpec kControls[] = {
     {kButton, L"button", Kind::Button, 0, 10, 20, 75, 23, L"OK(&O)", nullptr, 1},
     {kPanel, L"panel", Kind::Panel, 0, 100, 10, 80, 60, nullptr, nullptr, 0, kNone, 0x00123456},
     {kEdit, L"edit", Kind::Edit, kPanel, 5, 7, 30, 21, nullptr, nullptr, 0, kReadOnly},
-    {kLabel, L"label", Kind::Label, kPanel, 40, 7, 24, 13, L"10進", nullptr, -1, kOpaque,
-     clYellow},
+    {kLabel, L"label", Kind::Label, kPanel, 40, 7, 24, 13, L"10進", nullptr, -1, kOpaque, clYellow},
 };
 
 class TestForm : public TForm {

@@ -9,10 +9,13 @@ namespace tandrel::win {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication() { Application = this; }
+TApplication::TApplication() {
+    Application = this;
+}
 
 TApplication::~TApplication() {
-    mainForm_.reset();
+    while (!forms_.empty())
+        forms_.pop_back(); // later forms first, the main form last
     if (Application == this)
         Application = nullptr;
 }
@@ -35,16 +38,14 @@ void TApplication::Initialize() {
 }
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
-    if (!mainForm_)
-        mainForm_ = std::move(form);
-    else
-        form.release(); // secondary forms are owned by their owner form
+    forms_.push_back(std::move(form));
 }
 
 void TApplication::Run() {
-    if (!mainForm_)
+    TForm* main = MainForm();
+    if (!main)
         return;
-    mainForm_->Show();
+    main->Show();
     RethrowDeferred();
     while (ProcessMessage()) {
     }
@@ -89,7 +90,7 @@ void TApplication::RethrowDeferred() {
 
 void TApplication::ShowException(const std::exception& e) const {
     std::wstring text = Utf8ToWide(e.what()).value_or(AnsiToWide(e.what()));
-    HWND owner = mainForm_ ? mainForm_->Handle() : nullptr;
+    HWND owner = MainForm() ? MainForm()->Handle() : nullptr;
     if (owner && !::IsWindow(owner))
         owner = nullptr;
     ::MessageBoxW(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);

@@ -18,7 +18,9 @@ constexpr wchar_t kPanelClass[] = L"TPanel";
 constexpr wchar_t kImageClass[] = L"TImage";
 constexpr UINT_PTR kSubclassId = 0x7A11;
 
-HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
+HINSTANCE Instance() {
+    return ::GetModuleHandleW(nullptr);
+}
 
 void RegisterChildClass(const wchar_t* name, WNDPROC proc) {
     WNDCLASSEXW wc{};
@@ -87,7 +89,7 @@ void TForm::CreateForm(const FormSpec& spec, std::span<const ControlSpec> contro
     wc.cbSize = sizeof(wc);
     if (!::GetClassInfoExW(Instance(), spec.className, &wc)) {
         wc = WNDCLASSEXW{};
-    wc.cbSize = sizeof(wc);
+        wc.cbSize = sizeof(wc);
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = &TForm::WndProc;
         wc.hInstance = Instance();
@@ -237,8 +239,8 @@ void TForm::CreateControls() {
                 throw Exception("CreateWindowEx failed for a control");
             ::SetPropW(st->hwnd, kFormProp, nullptr);
             ::SendMessageW(st->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-            const bool needsSubclass = s->kind == Kind::GroupBox ||
-                                       (s->kind == Kind::Label && (s->flags & kMouseEvents));
+            const bool needsSubclass =
+                s->kind == Kind::GroupBox || (s->kind == Kind::Label && (s->flags & kMouseEvents));
             if (needsSubclass)
                 ::SetWindowSubclass(st->hwnd, &TForm::SubclassProc, kSubclassId,
                                     reinterpret_cast<DWORD_PTR>(this));
@@ -273,8 +275,8 @@ void TForm::Layout() {
                        SWP_NOZORDER | SWP_NOACTIVATE);
         if (s.kind == Kind::BitmapButton && s.resource) {
             const int px = Scale(16);
-            c->glyph.reset(static_cast<HICON>(::LoadImageW(
-                Instance(), MAKEINTRESOURCEW(s.resource), IMAGE_ICON, px, px, LR_DEFAULTCOLOR)));
+            c->glyph.reset(static_cast<HICON>(::LoadImageW(Instance(), MAKEINTRESOURCEW(s.resource),
+                                                           IMAGE_ICON, px, px, LR_DEFAULTCOLOR)));
             ::SendMessageW(c->hwnd, BM_SETIMAGE, IMAGE_ICON,
                            reinterpret_cast<LPARAM>(c->glyph.get()));
         }
@@ -380,7 +382,9 @@ void TForm::Hide() {
     FormHide();
 }
 
-bool TForm::Visible() const { return hwnd_ && (::GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE); }
+bool TForm::Visible() const {
+    return hwnd_ && (::GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE);
+}
 
 int TForm::Left() const {
     RECT r{};
@@ -417,7 +421,9 @@ SIZE TForm::ClientSize() const {
     return {r.right, r.bottom};
 }
 
-void TForm::SetCaption(const std::wstring& text) { ::SetWindowTextW(hwnd_, text.c_str()); }
+void TForm::SetCaption(const std::wstring& text) {
+    ::SetWindowTextW(hwnd_, text.c_str());
+}
 
 std::wstring TForm::Caption() const {
     wchar_t buf[512];
@@ -464,7 +470,9 @@ int TForm::ShowModal() {
     return modalResult_;
 }
 
-void TForm::Close() { ::SendMessageW(hwnd_, WM_CLOSE, 0, 0); }
+void TForm::Close() {
+    ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
 
 void TForm::PreviewKeyDown(const MSG& msg) {
     if (spec_.keyPreview)

@@ -18,8 +18,8 @@ TPopupMenu::TPopupMenu(std::span<const MenuItemSpec> items) : menu_(::CreatePopu
 void TPopupMenu::Popup(HWND owner, POINT p) const {
     // Without the foreground the menu would not close on a click elsewhere.
     ::SetForegroundWindow(owner);
-    ::TrackPopupMenuEx(menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, p.x, p.y,
-                       owner, nullptr);
+    ::TrackPopupMenuEx(menu_.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, p.x, p.y, owner,
+                       nullptr);
     ::PostMessageW(owner, WM_NULL, 0, 0);
 }
 

@@ -63,8 +63,8 @@ Process Process::Start(const fs::path& exe, const std::wstring& args, const fs::
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    if (!::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          cwd.c_str(), &si, &pi))
+    if (!::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(),
+                          &si, &pi))
         throw std::runtime_error("CreateProcess failed for " + Narrow(exe.wstring()));
     ::CloseHandle(pi.hThread);
     Process p;
@@ -86,7 +86,9 @@ Process& Process::operator=(Process&& o) noexcept {
     return *this;
 }
 
-Process::~Process() { Kill(); }
+Process::~Process() {
+    Kill();
+}
 
 bool Process::Running() const {
     return process_ && ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
@@ -174,7 +176,9 @@ HWND Tandrel::Start(const fs::path& workingDir) {
     return main_;
 }
 
-void Tandrel::ExitFromMenu() { ChooseMenuItem(main_, L'X'); }
+void Tandrel::ExitFromMenu() {
+    ChooseMenuItem(main_, L'X');
+}
 
 // --- windows -----------------------------------------------------------------
 
@@ -187,8 +191,8 @@ std::wstring ClassName(HWND h) {
 std::wstring WindowText(HWND h) {
     wchar_t buf[1024] = {};
     DWORD_PTR got = 0;
-    if (!::SendMessageTimeoutW(h, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf),
-                               SMTO_ABORTIFHUNG, 2000, &got))
+    if (!::SendMessageTimeoutW(h, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf), SMTO_ABORTIFHUNG,
+                               2000, &got))
         return {};
     return std::wstring(buf, static_cast<size_t>(got));
 }
@@ -206,7 +210,9 @@ RECT ClientRectOnScreen(HWND h) {
     return r;
 }
 
-bool IsTopmost(HWND h) { return (::GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+bool IsTopmost(HWND h) {
+    return (::GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
 
 namespace {
 struct ChildData {
@@ -273,11 +279,21 @@ void SendKey(WORD vk, DWORD flags) {
 
 } // namespace
 
-void MoveTo(int x, int y) { SendMouse(x, y, 0); }
-void LeftDown(int x, int y) { SendMouse(x, y, MOUSEEVENTF_LEFTDOWN); }
-void LeftUp(int x, int y) { SendMouse(x, y, MOUSEEVENTF_LEFTUP); }
-void RightDown(int x, int y) { SendMouse(x, y, MOUSEEVENTF_RIGHTDOWN); }
-void RightUp(int x, int y) { SendMouse(x, y, MOUSEEVENTF_RIGHTUP); }
+void MoveTo(int x, int y) {
+    SendMouse(x, y, 0);
+}
+void LeftDown(int x, int y) {
+    SendMouse(x, y, MOUSEEVENTF_LEFTDOWN);
+}
+void LeftUp(int x, int y) {
+    SendMouse(x, y, MOUSEEVENTF_LEFTUP);
+}
+void RightDown(int x, int y) {
+    SendMouse(x, y, MOUSEEVENTF_RIGHTDOWN);
+}
+void RightUp(int x, int y) {
+    SendMouse(x, y, MOUSEEVENTF_RIGHTUP);
+}
 
 void Click(int x, int y) {
     MoveTo(x, y);
@@ -295,8 +311,12 @@ void RightClick(int x, int y) {
     RightUp(x, y);
 }
 
-void KeyDown(WORD vk) { SendKey(vk, 0); }
-void KeyUp(WORD vk) { SendKey(vk, KEYEVENTF_KEYUP); }
+void KeyDown(WORD vk) {
+    SendKey(vk, 0);
+}
+void KeyUp(WORD vk) {
+    SendKey(vk, KEYEVENTF_KEYUP);
+}
 void Tap(WORD vk) {
     KeyDown(vk);
     Settle(30ms);
@@ -309,7 +329,9 @@ POINT CursorPos() {
     return p;
 }
 
-void Settle(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
+void Settle(std::chrono::milliseconds ms) {
+    std::this_thread::sleep_for(ms);
+}
 
 void ChooseMenuItem(HWND main, wchar_t mnemonic) {
     // Right-click the empty band under the copy and settings buttons.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tandrel::win {
 
@@ -33,14 +34,13 @@ public:
     HINSTANCE Instance() const { return instance_; }
     const std::wstring& ExeName() const { return exeName_; }
 
-    // Constructs the form; the first form created becomes the main form.
-    template <typename T>
-    void CreateForm(T*& global) {
+    // Constructs a form owned by the application; the first becomes the main form.
+    template <typename T> void CreateForm(T*& global) {
         auto form = std::make_unique<T>();
         global = form.get();
         AdoptForm(std::move(form));
     }
-    TForm* MainForm() const { return mainForm_.get(); }
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 
     // Shows the main form and dispatches messages until it is closed.
     void Run();
@@ -61,15 +61,14 @@ private:
     std::wstring title_;
     std::wstring exeName_;
     bool mainFormOnTaskBar_ = false;
-    std::unique_ptr<TForm> mainForm_;
+    std::vector<std::unique_ptr<TForm>> forms_;
     std::exception_ptr deferred_;
 };
 
 extern TApplication* Application;
 
 // Runs a handler body; an escaping exception goes to the application's loop.
-template <typename F>
-auto Guarded(F&& f, decltype(f()) fallback) noexcept -> decltype(f()) {
+template <typename F> auto Guarded(F&& f, decltype(f()) fallback) noexcept -> decltype(f()) {
     try {
         return f();
     } catch (...) {

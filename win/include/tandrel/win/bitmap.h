@@ -30,8 +30,8 @@ public:
     std::optional<TColor> Pixel(int x, int y) const {
         if (!bits_ || x < 0 || y < 0 || x >= width_ || y >= height_)
             return std::nullopt;
-        const std::uint32_t v = bits_[static_cast<size_t>(y) * static_cast<size_t>(width_) +
-                                      static_cast<size_t>(x)];
+        const std::uint32_t v =
+            bits_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
         // Memory holds 0xAARRGGBB; a colour is 0x00BBGGRR.
         return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
     }

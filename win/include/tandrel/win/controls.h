@@ -38,11 +38,11 @@ inline constexpr TColor kParentColor = 0xFF000000u;
 inline constexpr TColor kBtnFace = 0xFE000000u; // resolved to the system's face colour
 
 struct ControlSpec {
-    int id;           // command id; also the key to find the control
+    int id; // command id; also the key to find the control
     const wchar_t* name;
     Kind kind;
-    int parent;       // id of the parent control, 0 for the form
-    int x, y, w, h;   // in 96-DPI units, relative to the parent's client area
+    int parent;     // id of the parent control, 0 for the form
+    int x, y, w, h; // in 96-DPI units, relative to the parent's client area
     const wchar_t* text = nullptr;
     const wchar_t* hint = nullptr;
     int tabOrder = -1; // among the siblings; -1 = not a tab stop

@@ -29,7 +29,7 @@ struct FormSpec {
     FormPosition position = FormPosition::Designed;
     TColor color = kBtnFace;
     const wchar_t* fontName = L"Tahoma";
-    int fontHeight = -11; // 96-DPI units
+    int fontHeight = -11;          // 96-DPI units
     const wchar_t* icon = nullptr; // resource name of the class icon
 };
 

@@ -7,8 +7,7 @@
 
 namespace tandrel::win {
 
-template <typename T, typename Deleter, T Null = T{}>
-class Unique {
+template <typename T, typename Deleter, T Null = T{}> class Unique {
 public:
     Unique() noexcept = default;
     explicit Unique(T h) noexcept : h_(h) {}
