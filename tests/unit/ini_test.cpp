@@ -176,6 +176,9 @@ TEST(IniEncoding, AnsiGoesThroughTheGivenCodec) {
     EXPECT_EQ(ini.Serialize(), "[\x81]]\r\n\x81\x5C=\x81\x41\r\nk=v\r\n");
     EXPECT_FALSE(ini.Set(L"\u4E5D", L"k", L"\u00E9")); // not in the code page
     EXPECT_EQ(ini.Get(L"\u4E5D", L"k"), L"v");
+    // Its ']' byte closes no section.
+    const IniDocument open = IniDocument::Parse("[A]\r\n[\x81]\r\nk=1\r\n", {FakeDbcsDecode, {}});
+    EXPECT_EQ(open.Get(L"A", L"k"), L"1");
 }
 
 namespace {
