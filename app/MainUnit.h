@@ -59,6 +59,8 @@ public:
     void TrackMonitorRect();
     void EndPicking();
     bool InsideMonitor(POINT q) const;
+    // Hooks installed, the overlay not shown yet.
+    bool Arming() const;
 
     // Settings.
     void LoadSetting();
@@ -106,6 +108,14 @@ private:
 };
 
 extern TMainForm* MainForm;
+
+// Pick mode's hooks and the release that ends it.
+extern HHOOK KeyboardHook;
+extern HHOOK MouseHook;
+extern bool KeyReleasePending;
+extern bool MouseReleasePending;
+LRESULT CALLBACK KeyboardHookProc(int code, WPARAM message, LPARAM record);
+LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record);
 
 // File names of the main unit.
 extern const std::wstring IniFileName;
