@@ -1,0 +1,46 @@
+// The frozen desktop: a borderless window over the whole virtual screen that
+// shows the picture taken when it was shown.
+#pragma once
+
+#include "tandrel/color.h"
+#include "tandrel/geometry.h"
+#include "tandrel/win/bitmap.h"
+#include "tandrel/win/form.h"
+
+#include <optional>
+
+namespace tandrel {
+
+class TDesktopForm : public win::TForm {
+public:
+    explicit TDesktopForm(win::TForm* owner);
+    ~TDesktopForm() override;
+
+    // The frozen picture; overlay client coordinates are screen coordinates
+    // minus Origin(). Empty while the overlay is hidden.
+    const win::TDibBitmap& Picture() const { return FBitmap; }
+    Point Origin() const { return {FVirtualX, FVirtualY}; }
+    // The colour at a screen point, or nothing off the picture.
+    std::optional<TColor> PixelAtScreen(Point p) const;
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormPaint(HDC dc) override;
+    void FormHide() override;
+    void FormDestroy() override;
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
+
+private:
+    win::TDibBitmap FBitmap;
+    RECT FBitmapRect{0, 0, 0, 0};
+    int FVirtualWidth = 0;
+    int FVirtualHeight = 0;
+    int FVirtualX = 0;
+    int FVirtualY = 0;
+    HCURSOR FCursorHandle = nullptr; // owned by the screen's cursor table
+};
+
+extern TDesktopForm* DesktopForm;
+
+} // namespace tandrel
