@@ -583,7 +583,8 @@ LRESULT TForm::ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* ha
         // Containers pass their children's messages to the form.
         return Dispatch(msg, wp, lp);
     case WM_ERASEBKGND:
-        if (st && (st->spec.kind == Kind::Panel)) {
+        // A group box paints only its frame and caption; its inside is ours.
+        if (st && (st->spec.kind == Kind::Panel || st->spec.kind == Kind::GroupBox)) {
             RECT rc;
             ::GetClientRect(child, &rc);
             ::FillRect(reinterpret_cast<HDC>(wp), &rc,
