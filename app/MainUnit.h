@@ -91,6 +91,9 @@ public:
     bool FPicking = false;
     RECT FMonitorRect{0, 0, 0, 0};
     POINT FCursorPoint{0, 0};
+    // The INI file existed but could not be read at start: it is not written
+    // over with defaults at exit.
+    bool FIniUnreadable = false;
 
     win::TTimer* TMmain = nullptr;
 
