@@ -195,7 +195,7 @@ void TForm::CreateControls() {
             const bool tab = s->tabOrder >= 0;
             switch (s->kind) {
             case Kind::Button:
-                style |= (s->flags & kDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | BS_MULTILINE;
+                style |= (s->flags & kDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
                 break;
             case Kind::BitmapButton:
                 style |= BS_PUSHBUTTON | BS_ICON;
