@@ -9,7 +9,7 @@ namespace tandrel {
 class TVersionForm : public win::TForm {
 public:
     // Control ids; the OK button is IDOK so Enter presses it.
-    enum Control : int {
+    enum ControlId : int {
         Iapp = 2001,
         Lapp,
         Lnotice,
