@@ -1,11 +1,111 @@
 // Help viewer and version dialog.
 #include "MainUnit.h"
 
+#include "VersionDlg.h"
+#include "tandrel/win/strings.h"
+
+#include <shellapi.h>
+
 namespace tandrel {
 
-// Not built yet.
-void TMainForm::OpenHelp() {}
-void TMainForm::CloseHelp() {}
-void TMainForm::OpenVersionDialog() {}
+// Launch parameters of the help viewer. The process handle stays set after a
+// launch and marks that this run opened help; it is kept to the end.
+SHELLEXECUTEINFOW HelpExecInfo{};
+
+namespace {
+
+// What HelpExecInfo.lpFile points at.
+std::wstring HelpExecFile;
+
+// The help file's texts are in code page 932 (its language is Japanese).
+constexpr UINT kHelpCodePage = 932;
+
+// The viewer is known only by the title it shows. The wide call finds it on
+// every system; the ANSI one would need "ヘルプ" in the local code page. A
+// viewer on a system with another ANSI code page shows the title's bytes
+// decoded with that code page, so that form is looked for as well.
+HWND FindHelpWindow() {
+    if (HWND h = ::FindWindowW(nullptr, HelpWindowTitle.c_str()))
+        return h;
+    if (::GetACP() == kHelpCodePage)
+        return nullptr;
+    const auto bytes = win::WideToAnsi(HelpWindowTitle, kHelpCodePage);
+    if (!bytes)
+        return nullptr;
+    const std::wstring shown = win::AnsiToWide(*bytes, CP_ACP);
+    if (shown.empty() || shown == HelpWindowTitle)
+        return nullptr;
+    return ::FindWindowW(nullptr, shown.c_str());
+}
+
+// The ANSI call when the code page holds every text, otherwise the wide one,
+// so a folder name outside the code page does not stop help from opening.
+void ShellExecuteCompat(SHELLEXECUTEINFOW& info) {
+    const auto verb = win::WideToAnsi(info.lpVerb);
+    const auto file = win::WideToAnsi(info.lpFile);
+    if (!verb || !file) {
+        ::ShellExecuteExW(&info);
+        return;
+    }
+    SHELLEXECUTEINFOA a{};
+    a.cbSize = sizeof(a);
+    a.fMask = info.fMask;
+    a.hwnd = info.hwnd;
+    a.lpVerb = verb->c_str();
+    a.lpFile = file->c_str();
+    a.nShow = info.nShow;
+    ::ShellExecuteExA(&a);
+    info.hInstApp = a.hInstApp;
+    info.hProcess = a.hProcess;
+}
+
+} // namespace
+
+void TMainForm::OpenHelp() {
+    if (FindHelpWindow())
+        return; // already open; left where it is
+    // Only the file beside the program: a help file can run script, so one
+    // planted in the working directory must never be opened.
+    if (FExeDir.empty())
+        return;
+    const HANDLE previous = HelpExecInfo.hProcess;
+    HelpExecFile = FExeDir + HelpFileName;
+    HelpExecInfo = SHELLEXECUTEINFOW{};
+    HelpExecInfo.cbSize = sizeof(HelpExecInfo);
+    HelpExecInfo.fMask = SEE_MASK_NOCLOSEPROCESS;
+    HelpExecInfo.hwnd = nullptr;
+    HelpExecInfo.lpVerb = L"open";
+    HelpExecInfo.lpFile = HelpExecFile.c_str();
+    HelpExecInfo.nShow = SW_SHOWDEFAULT;
+    ShellExecuteCompat(HelpExecInfo);
+    // A failed relaunch keeps the mark of the earlier one.
+    if (!HelpExecInfo.hProcess)
+        HelpExecInfo.hProcess = previous;
+    else if (previous)
+        ::CloseHandle(previous);
+}
+
+void TMainForm::CloseHelp() {
+    if (!HelpExecInfo.hProcess)
+        return;
+    if (HWND viewer = FindHelpWindow())
+        ::PostMessageW(viewer, WM_CLOSE, 0, 0);
+}
+
+void TMainForm::OpenVersionDialog() {
+    // Restores the window even when the dialog's loop ends with an exception.
+    struct Restore {
+        TMainForm* self;
+        ~Restore() {
+            delete VersionForm;
+            VersionForm = nullptr;
+            self->SetFormStyleStayOnTop(true);
+        }
+    };
+    SetFormStyleStayOnTop(false);
+    Restore restore{this};
+    VersionForm = new TVersionForm(this);
+    VersionForm->ShowModal();
+}
 
 } // namespace tandrel
