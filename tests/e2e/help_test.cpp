@@ -1,0 +1,259 @@
+// The help viewer as a person sees it: opened from the context menu, at most
+// one, closed with the program only when the program opened it, and always
+// the help file beside the program.
+#include "driver.h"
+
+#include <gtest/gtest.h>
+
+#include <tlhelp32.h>
+
+#include <cwctype>
+#include <iostream>
+
+using namespace e2e;
+
+namespace {
+
+const std::wstring kHelpTitle = L"Tandrel ヘルプ";
+const std::wstring kDecoyTitle = L"Tandrel decoy"; // title inside help_decoy.chm
+const wchar_t kViewerClass[] = L"HH Parent";       // the viewer's top-level window
+
+// Top-level windows of any process whose caption is exactly title.
+std::vector<HWND> WindowsTitled(const std::wstring& title) {
+    struct Data {
+        const std::wstring* title;
+        std::vector<HWND> found;
+    } d{&title, {}};
+    ::EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* d = reinterpret_cast<Data*>(lp);
+            wchar_t buf[256] = {};
+            const int n = ::GetWindowTextW(h, buf, 256);
+            if (n > 0 && std::wstring(buf, static_cast<size_t>(n)) == *d->title)
+                d->found.push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&d));
+    return d.found;
+}
+
+// Running processes whose program file is hh.exe.
+size_t ViewerProcessCount() {
+    HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE)
+        return 0;
+    size_t n = 0;
+    PROCESSENTRY32W pe{};
+    pe.dwSize = sizeof(pe);
+    for (BOOL ok = ::Process32FirstW(snap, &pe); ok; ok = ::Process32NextW(snap, &pe)) {
+        std::wstring name = pe.szExeFile;
+        for (wchar_t& c : name)
+            c = static_cast<wchar_t>(std::towlower(c));
+        if (name == L"hh.exe")
+            ++n;
+    }
+    ::CloseHandle(snap);
+    return n;
+}
+
+// True when pred holds at every look during the whole span: nothing that
+// should not happen happened while the program had time for it.
+bool HoldsFor(const std::function<bool()>& pred, std::chrono::milliseconds span) {
+    return !WaitUntil([&] { return !pred(); }, span);
+}
+
+fs::path HelpViewerExe() {
+    wchar_t dir[MAX_PATH] = {};
+    const UINT n = ::GetWindowsDirectoryW(dir, MAX_PATH);
+    return fs::path(std::wstring(dir, n)) / L"hh.exe";
+}
+
+Process StartViewer(const fs::path& chm) {
+    return Process::Start(HelpViewerExe(), L"\"" + chm.wstring() + L"\"");
+}
+
+// The title the viewer shows for the help file on this system, seen once by
+// opening the file directly. A viewer decodes the title's bytes with the
+// system's code page, so only a Japanese system shows "Tandrel ヘルプ".
+const std::wstring& ShownTitle() {
+    static const std::wstring title = [] {
+        Process viewer = StartViewer(BinDir() / L"Tandrel.chm");
+        HWND w = viewer.WaitWindow(kViewerClass, nullptr, 20s);
+        std::wstring t = w ? WindowText(w) : std::wstring();
+        if (w) {
+            ::PostMessageW(w, WM_CLOSE, 0, 0);
+            viewer.WaitExit(10s);
+        }
+        return t;
+    }();
+    return title;
+}
+
+size_t ViewerCount() {
+    return WindowsTitled(ShownTitle()).size();
+}
+
+// Viewer windows of any process and any title.
+std::vector<HWND> ViewerWindows() {
+    std::vector<HWND> found;
+    ::EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+            if (ClassName(h) == kViewerClass)
+                reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A file with the help file's name but a title of its own: if it is ever
+// opened, its window says so.
+void PlantDecoy(const fs::path& folder) {
+    const fs::path decoy = BinDir() / L"help_decoy.chm";
+    ASSERT_TRUE(fs::exists(decoy)) << "the decoy help file was not built";
+    fs::copy_file(decoy, folder / L"Tandrel.chm");
+}
+
+class Help : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(BinDir() / L"Tandrel.chm")) << "the help file was not built";
+        ASSERT_FALSE(ShownTitle().empty()) << "the viewer does not open the help file";
+        ASSERT_TRUE(ViewerWindows().empty()) << "a viewer of an earlier test is still open";
+    }
+    // A viewer left behind would be taken for the next test's.
+    void TearDown() override {
+        for (HWND h : ViewerWindows())
+            ::PostMessageW(h, WM_CLOSE, 0, 0);
+        WaitUntil([] { return ViewerWindows().empty(); });
+    }
+
+    // Chooses "ヘルプ(&H)" and waits for the one viewer window.
+    HWND OpenHelpFromMenu(HWND main) {
+        ChooseMenuItem(main, L'H');
+        HWND viewer = nullptr;
+        WaitUntil(
+            [&] {
+                const auto found = WindowsTitled(ShownTitle());
+                viewer = found.size() == 1 ? found.front() : nullptr;
+                return viewer != nullptr;
+            },
+            20s);
+        return viewer;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(Help, TheViewerShowsTheHelpFilesTitle) {
+    std::cout << "the viewer shows \"" << Narrow(ShownTitle()) << "\" (code page " << ::GetACP()
+              << ")\n";
+    if (::GetACP() == 932) {
+        EXPECT_EQ(ShownTitle(), kHelpTitle);
+    }
+}
+
+TEST_F(Help, OneViewerFromTheMenuAndItClosesWithTheProgram) {
+    Tandrel app(dir.path(), /*copyHelp=*/true);
+    HWND main = app.Start();
+    ASSERT_TRUE(main);
+
+    HWND viewer = OpenHelpFromMenu(main);
+    ASSERT_TRUE(viewer) << "no single window titled " << Narrow(ShownTitle()) << " (found "
+                        << ViewerCount() << ")";
+    EXPECT_TRUE(::IsWindowVisible(viewer));
+    EXPECT_EQ(ViewerProcessCount(), 1u);
+
+    // Chosen again while it is open: nothing new starts.
+    ChooseMenuItem(main, L'H');
+    EXPECT_TRUE(HoldsFor([] { return ViewerCount() == 1 && ViewerProcessCount() == 1; }, 3s))
+        << ViewerCount() << " viewer windows, " << ViewerProcessCount() << " viewer processes";
+    EXPECT_EQ(WindowsTitled(ShownTitle()), std::vector<HWND>{viewer});
+
+    app.ExitFromMenu();
+    EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
+    EXPECT_TRUE(WaitUntil([] { return ViewerCount() == 0; }, 10s)) << "the viewer stayed open";
+}
+
+TEST_F(Help, AViewerThisRunDidNotOpenStaysOpenAtExit) {
+    const fs::path chm = dir.path() / L"Tandrel.chm";
+    Tandrel app(dir.path(), /*copyHelp=*/true);
+    struct Case {
+        const char* name;
+        bool chooseHelp; // while the other viewer is open: must not start one
+    };
+    for (const Case c : {Case{"help never chosen", false}, Case{"help chosen", true}}) {
+        SCOPED_TRACE(c.name);
+        Process other = StartViewer(chm);
+        ASSERT_TRUE(WaitUntil([] { return ViewerCount() == 1; }, 20s));
+        HWND viewer = WindowsTitled(ShownTitle()).front();
+
+        HWND main = app.Start();
+        ASSERT_TRUE(main);
+        if (c.chooseHelp) {
+            ChooseMenuItem(main, L'H');
+            EXPECT_TRUE(HoldsFor([] { return ViewerProcessCount() == 1; }, 3s))
+                << "a second viewer started";
+        }
+        app.ExitFromMenu();
+        ASSERT_EQ(app.WaitExit().value_or(1234), 0u);
+        EXPECT_TRUE(HoldsFor([&] { return ::IsWindow(viewer) != FALSE; }, 3s))
+            << "the program closed a viewer it had not opened";
+        EXPECT_TRUE(other.Running());
+
+        ::PostMessageW(viewer, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(other.WaitExit(10s).has_value());
+    }
+}
+
+// Started from a shortcut with another working directory, where a file of the
+// help file's name was planted (a help file can run script): whether or not
+// the program has its own help file, the planted one never opens.
+TEST_F(Help, OpensTheFileBesideTheProgramNotTheOneInTheWorkingDirectory) {
+    TempDir work;
+    PlantDecoy(work.path());
+    Tandrel app(dir.path(), /*copyHelp=*/true);
+    HWND main = app.Start(work.path());
+    ASSERT_TRUE(main);
+
+    HWND viewer = OpenHelpFromMenu(main);
+    EXPECT_TRUE(viewer) << "the help file beside the program did not open";
+    EXPECT_TRUE(HoldsFor([] { return WindowsTitled(kDecoyTitle).empty(); }, 3s))
+        << "the help file in the working directory was opened";
+    EXPECT_EQ(ViewerProcessCount(), 1u);
+
+    app.ExitFromMenu();
+    EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
+    EXPECT_TRUE(WaitUntil([] { return ViewerCount() == 0; }, 10s));
+}
+
+TEST_F(Help, WithoutItsOwnHelpFileTheShellSaysSoAndThePlantedOneStaysShut) {
+    TempDir work;
+    PlantDecoy(work.path());
+    Tandrel app(dir.path(), /*copyHelp=*/false);
+    HWND main = app.Start(work.path());
+    ASSERT_TRUE(main);
+
+    ChooseMenuItem(main, L'H');
+    // The shell's own message about the missing file, in the program's process.
+    HWND box = app.process().WaitWindow(L"#32770", nullptr, 10s);
+    EXPECT_TRUE(box) << "no answer for the missing help file";
+    EXPECT_TRUE(HoldsFor([] { return ViewerWindows().empty() && ViewerProcessCount() == 0; }, 3s))
+        << "a viewer opened: "
+        << Narrow(ViewerWindows().empty() ? L"" : WindowText(ViewerWindows().front()));
+    if (box) {
+        for (const ChildInfo& c : Children(box))
+            if (c.className == L"Button" && c.visible) {
+                const RECT r = ClientRectOnScreen(c.hwnd);
+                Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                break;
+            }
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box); }, 5s));
+    }
+
+    // Nothing lost: the program still works and ends normally.
+    app.ExitFromMenu();
+    EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
+}
+
+} // namespace
