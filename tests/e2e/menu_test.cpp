@@ -1,0 +1,107 @@
+// The context menu: its items in order, each reached by the keyboard the way a
+// person would, and each doing its job (what shows up, or the exit).
+#include "driver.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+// Opens the menu with a right click at a free spot of the main window.
+void OpenMenu(HWND main) {
+    const RECT c = ClientRectOnScreen(main);
+    RightClick(c.left + (c.right - c.left) * 30 / 261, c.top + (c.bottom - c.top) * 42 / 113);
+    ASSERT_TRUE(WaitUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5s))
+        << "the context menu did not open";
+    Settle(200ms);
+}
+
+enum class Effect { PickMode, SettingDialog, HelpViewer, VersionDialog, Exit };
+
+struct Item {
+    int downs;        // Down presses from the freshly opened menu (separators are skipped)
+    wchar_t mnemonic; // the underlined letter of its text
+    Effect effect;
+};
+
+// スタート(&S), 設定(&O)..., ヘルプ(&H), バージョン情報(&V), 終了(&X)
+const Item kItems[] = {
+    {1, L'S', Effect::PickMode},   {2, L'O', Effect::SettingDialog},
+    {3, L'H', Effect::HelpViewer}, {4, L'V', Effect::VersionDialog},
+    {5, L'X', Effect::Exit},
+};
+
+// Checks that the item's effect is visible, then undoes it.
+void ExpectEffect(Tandrel& app, Effect e) {
+    HWND main = app.main();
+    switch (e) {
+    case Effect::PickMode:
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5s))
+            << "choosing start should hide the main window";
+        Settle(400ms);
+        Tap(VK_ESCAPE);
+        EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
+        break;
+    case Effect::SettingDialog: {
+        HWND d = app.process().WaitWindow(L"TSettingForm", L"設定", 5s);
+        ASSERT_TRUE(d) << "no settings dialog";
+        Tap(VK_ESCAPE);
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(d); }, 5s));
+        break;
+    }
+    case Effect::HelpViewer: {
+        HWND v = nullptr;
+        EXPECT_TRUE(WaitUntil(
+            [&] { return (v = ::FindWindowW(nullptr, L"Tandrel ヘルプ")) != nullptr; }, 15s))
+            << "no help viewer";
+        if (v) {
+            ::PostMessageW(v, WM_CLOSE, 0, 0);
+            WaitUntil([&] { return !::IsWindow(v); }, 5s);
+        }
+        break;
+    }
+    case Effect::VersionDialog: {
+        HWND d = app.process().WaitWindow(L"TVersionForm", L"バージョン情報", 5s);
+        ASSERT_TRUE(d) << "no version dialog";
+        Tap(VK_ESCAPE);
+        EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(d); }, 5s));
+        break;
+    }
+    case Effect::Exit:
+        EXPECT_EQ(app.WaitExit(10s).value_or(1234), 0u);
+        break;
+    }
+}
+
+} // namespace
+
+// Walking down the menu meets the items in their order.
+TEST(ContextMenu, ArrowKeysMeetTheItemsInOrder) {
+    TempDir dir;
+    Tandrel app(dir.path(), /*copyHelp=*/true);
+    ASSERT_TRUE(app.Start());
+    for (const Item& it : kItems) {
+        SCOPED_TRACE(it.downs);
+        OpenMenu(app.main());
+        for (int i = 0; i < it.downs; ++i)
+            Tap(VK_DOWN);
+        Tap(VK_RETURN);
+        ExpectEffect(app, it.effect);
+        Settle(300ms);
+    }
+}
+
+// Each item answers to the letter its text underlines.
+TEST(ContextMenu, MnemonicsChooseTheirItems) {
+    TempDir dir;
+    Tandrel app(dir.path(), /*copyHelp=*/true);
+    ASSERT_TRUE(app.Start());
+    for (const Item& it : kItems) {
+        SCOPED_TRACE(static_cast<char>(it.mnemonic));
+        OpenMenu(app.main());
+        Tap(static_cast<WORD>(it.mnemonic));
+        ExpectEffect(app, it.effect);
+        Settle(300ms);
+    }
+}
