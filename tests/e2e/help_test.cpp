@@ -106,6 +106,25 @@ std::vector<HWND> ViewerWindows() {
     return found;
 }
 
+// The viewer activates itself a moment after its window is up; a menu opened
+// before that would lose its keys to it.
+void LetViewerSettle(HWND viewer) {
+    WaitUntil([&] { return ::GetForegroundWindow() == viewer; }, 3s);
+    Settle(500ms);
+}
+
+// Chooses a context-menu item and sees that the menu took the key.
+void Choose(Tandrel& app, wchar_t letter) {
+    ChooseMenuItem(app.main(), letter);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            HWND menu = app.process().FindWindow(L"#32768");
+            return !menu || !::IsWindowVisible(menu);
+        },
+        5s))
+        << "the menu did not take the key " << static_cast<char>(letter);
+}
+
 // A file with the help file's name but a title of its own: if it is ever
 // opened, its window says so.
 void PlantDecoy(const fs::path& folder) {
@@ -129,8 +148,8 @@ protected:
     }
 
     // Chooses "ヘルプ(&H)" and waits for the one viewer window.
-    HWND OpenHelpFromMenu(HWND main) {
-        ChooseMenuItem(main, L'H');
+    HWND OpenHelpFromMenu(Tandrel& app) {
+        Choose(app, L'H');
         HWND viewer = nullptr;
         WaitUntil(
             [&] {
@@ -139,6 +158,8 @@ protected:
                 return viewer != nullptr;
             },
             20s);
+        if (viewer)
+            LetViewerSettle(viewer);
         return viewer;
     }
 
@@ -158,19 +179,19 @@ TEST_F(Help, OneViewerFromTheMenuAndItClosesWithTheProgram) {
     HWND main = app.Start();
     ASSERT_TRUE(main);
 
-    HWND viewer = OpenHelpFromMenu(main);
+    HWND viewer = OpenHelpFromMenu(app);
     ASSERT_TRUE(viewer) << "no single window titled " << Narrow(ShownTitle()) << " (found "
                         << ViewerCount() << ")";
     EXPECT_TRUE(::IsWindowVisible(viewer));
     EXPECT_EQ(ViewerProcessCount(), 1u);
 
     // Chosen again while it is open: nothing new starts.
-    ChooseMenuItem(main, L'H');
+    Choose(app, L'H');
     EXPECT_TRUE(HoldsFor([] { return ViewerCount() == 1 && ViewerProcessCount() == 1; }, 3s))
         << ViewerCount() << " viewer windows, " << ViewerProcessCount() << " viewer processes";
     EXPECT_EQ(WindowsTitled(ShownTitle()), std::vector<HWND>{viewer});
 
-    app.ExitFromMenu();
+    Choose(app, L'X');
     EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
     EXPECT_TRUE(WaitUntil([] { return ViewerCount() == 0; }, 10s)) << "the viewer stayed open";
 }
@@ -187,15 +208,16 @@ TEST_F(Help, AViewerThisRunDidNotOpenStaysOpenAtExit) {
         Process other = StartViewer(chm);
         ASSERT_TRUE(WaitUntil([] { return ViewerCount() == 1; }, 20s));
         HWND viewer = WindowsTitled(ShownTitle()).front();
+        LetViewerSettle(viewer);
 
         HWND main = app.Start();
         ASSERT_TRUE(main);
         if (c.chooseHelp) {
-            ChooseMenuItem(main, L'H');
+            Choose(app, L'H');
             EXPECT_TRUE(HoldsFor([] { return ViewerProcessCount() == 1; }, 3s))
                 << "a second viewer started";
         }
-        app.ExitFromMenu();
+        Choose(app, L'X');
         ASSERT_EQ(app.WaitExit().value_or(1234), 0u);
         EXPECT_TRUE(HoldsFor([&] { return ::IsWindow(viewer) != FALSE; }, 3s))
             << "the program closed a viewer it had not opened";
@@ -216,13 +238,13 @@ TEST_F(Help, OpensTheFileBesideTheProgramNotTheOneInTheWorkingDirectory) {
     HWND main = app.Start(work.path());
     ASSERT_TRUE(main);
 
-    HWND viewer = OpenHelpFromMenu(main);
+    HWND viewer = OpenHelpFromMenu(app);
     EXPECT_TRUE(viewer) << "the help file beside the program did not open";
     EXPECT_TRUE(HoldsFor([] { return WindowsTitled(kDecoyTitle).empty(); }, 3s))
         << "the help file in the working directory was opened";
     EXPECT_EQ(ViewerProcessCount(), 1u);
 
-    app.ExitFromMenu();
+    Choose(app, L'X');
     EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
     EXPECT_TRUE(WaitUntil([] { return ViewerCount() == 0; }, 10s));
 }
@@ -234,7 +256,7 @@ TEST_F(Help, WithoutItsOwnHelpFileTheShellSaysSoAndThePlantedOneStaysShut) {
     HWND main = app.Start(work.path());
     ASSERT_TRUE(main);
 
-    ChooseMenuItem(main, L'H');
+    Choose(app, L'H');
     // The shell's own message about the missing file, in the program's process.
     HWND box = app.process().WaitWindow(L"#32770", nullptr, 10s);
     EXPECT_TRUE(box) << "no answer for the missing help file";
@@ -252,7 +274,7 @@ TEST_F(Help, WithoutItsOwnHelpFileTheShellSaysSoAndThePlantedOneStaysShut) {
     }
 
     // Nothing lost: the program still works and ends normally.
-    app.ExitFromMenu();
+    Choose(app, L'X');
     EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
 }
 
