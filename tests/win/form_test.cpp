@@ -135,3 +135,33 @@ TEST(Form, ColoursOfPanelsAndOpaqueLabelsReachTheScreen) {
     EXPECT_EQ(::GetPixel(dc, lr.right - 1, 0), 0x0000FFFFu) << "the opaque label is yellow";
     ::ReleaseDC(label, dc);
 }
+
+namespace {
+class OwnedForm : public TForm {
+public:
+    explicit OwnedForm(TForm* owner) : TForm(owner) {
+        CreateForm({.className = L"TOwnedTestForm",
+                    .caption = L"owned",
+                    .clientWidth = 50,
+                    .clientHeight = 40,
+                    .border = BorderStyle::Dialog},
+                   {});
+    }
+};
+} // namespace
+
+// A window that owns others (the overlay, the magnifier) must come back on top
+// after a modal dialog switched it off.
+TEST(Form, StayOnTopComesBackForAWindowThatOwnsOthers) {
+    TestForm f(true);
+    OwnedForm a(&f), b(&f);
+    f.Show();
+    a.Show();
+    auto topmost = [&] { return (::GetWindowLongW(f.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    f.SetFormStyleStayOnTop(false);
+    EXPECT_FALSE(topmost());
+    f.SetFormStyleStayOnTop(true);
+    EXPECT_TRUE(topmost());
+    EXPECT_EQ(::GetWindow(a.Handle(), GW_OWNER), f.Handle()) << "ownership is kept";
+    EXPECT_EQ(::GetWindow(b.Handle(), GW_OWNER), f.Handle());
+}
