@@ -9,15 +9,6 @@ using namespace e2e;
 
 namespace {
 
-int ExpectedDpi() {
-    const char* v = std::getenv("TANDREL_LOGPIXELS");
-    return v && *v ? std::atoi(v) : 96;
-}
-
-int S(int v96) {
-    return ::MulDiv(v96, ExpectedDpi(), 96);
-}
-
 struct ControlRow {
     const char* name;
     const wchar_t* className;

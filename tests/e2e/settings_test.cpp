@@ -17,15 +17,6 @@ using namespace e2e;
 
 namespace {
 
-int ExpectedDpi() {
-    const char* v = std::getenv("TANDREL_LOGPIXELS");
-    return v && *v ? std::atoi(v) : 96;
-}
-
-int S(int v96) {
-    return ::MulDiv(v96, ExpectedDpi(), 96);
-}
-
 // --- files -------------------------------------------------------------------
 
 // The six keys in the order and form the program writes them.

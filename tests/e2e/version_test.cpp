@@ -11,15 +11,6 @@ using namespace e2e;
 
 namespace {
 
-int ExpectedDpi() {
-    const char* v = std::getenv("TANDREL_LOGPIXELS");
-    return v && *v ? std::atoi(v) : 96;
-}
-
-int S(int v96) {
-    return ::MulDiv(v96, ExpectedDpi(), 96);
-}
-
 RECT Designed(int x, int y, int w, int h) {
     return {S(x), S(y), S(x) + S(w), S(y) + S(h)};
 }

@@ -1,5 +1,6 @@
 #include "driver.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -178,6 +179,11 @@ HWND Tandrel::Start(const fs::path& workingDir) {
 
 void Tandrel::ExitFromMenu() {
     ChooseMenuItem(main_, L'X');
+}
+
+int ExpectedDpi() {
+    const char* v = std::getenv("TANDREL_LOGPIXELS");
+    return v && *v ? std::atoi(v) : 96;
 }
 
 // --- windows -----------------------------------------------------------------

@@ -92,6 +92,13 @@ private:
     HWND main_ = nullptr;
 };
 
+// The system DPI this run was set up with (TANDREL_LOGPIXELS, default 96) and
+// a length in 96-DPI units at that DPI.
+int ExpectedDpi();
+inline int S(int v96) {
+    return ::MulDiv(v96, ExpectedDpi(), 96);
+}
+
 // --- windows -----------------------------------------------------------------
 
 std::wstring ClassName(HWND h);
