@@ -3,7 +3,11 @@
 #include "MainUnit.h"
 #include "MonitorUnit.h"
 
+#include "tandrel/monitor.h"
 #include "tandrel/win/application.h"
+
+#include <optional>
+#include <vector>
 
 namespace tandrel {
 
@@ -13,6 +17,43 @@ HHOOK KeyboardHook = nullptr;
 HHOOK MouseHook = nullptr;
 bool KeyReleasePending = false;
 bool MouseReleasePending = false;
+
+namespace {
+
+BOOL CALLBACK AddMonitorArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    return Guarded(
+        [&] {
+            MONITORINFO mi{};
+            mi.cbSize = sizeof(mi);
+            if (::GetMonitorInfoW(monitor, &mi)) {
+                const RECT& b = mi.rcMonitor;
+                const RECT& w = mi.rcWork;
+                reinterpret_cast<std::vector<MonitorArea>*>(data)->push_back(
+                    {{b.left, b.top, b.right, b.bottom}, {w.left, w.top, w.right, w.bottom}});
+            }
+            return TRUE;
+        },
+        FALSE);
+}
+
+// A stored place where no monitor shows the magnifier's caption (a monitor
+// since removed, a hand-edited file) would keep it out of sight and out of
+// reach: it then goes onto the nearest monitor.
+std::optional<POINT> RescuedMonitorPos(POINT pos) {
+    std::vector<MonitorArea> areas;
+    ::EnumDisplayMonitors(nullptr, nullptr, &AddMonitorArea, reinterpret_cast<LPARAM>(&areas));
+    POINT client{0, 0};
+    ::ClientToScreen(MonitorForm->Handle(), &client);
+    const int captionHeight = client.y - MonitorForm->Top();
+    const auto place =
+        RescueWindowPosition(MakeRect({pos.x, pos.y}, MonitorForm->Width(), MonitorForm->Height()),
+                             captionHeight, areas);
+    if (!place)
+        return std::nullopt;
+    return POINT{place->x, place->y};
+}
+
+} // namespace
 
 void TMainForm::CreatePickWindows() {
     DesktopForm = new TDesktopForm(this);
@@ -55,6 +96,11 @@ void TMainForm::TMmainTimer() {
         // Placed before it appears, so it does not flash at its old place.
         MonitorForm->SetLeft(FMonitorPos.x);
         MonitorForm->SetTop(FMonitorPos.y);
+        if (const auto place = RescuedMonitorPos(FMonitorPos)) {
+            FMonitorPos = *place;
+            MonitorForm->SetLeft(FMonitorPos.x);
+            MonitorForm->SetTop(FMonitorPos.y);
+        }
         MonitorForm->Show();
         ::GetCursorPos(&FCursorPoint);
         MonitorForm->UpdateView();
