@@ -1,3 +1,23 @@
 # Pick mode end to end: overlay, magnifier, hooks, the values and the clipboard.
 tandrel_e2e(e2e_pick SOURCES pick_test.cpp)
 tandrel_e2e_variant(e2e_pick dpi144 ENV "TANDREL_LOGPIXELS=144")
+
+# Several monitors need the Xorg rig (Xvfb puts every head at 0, 0): the test
+# program runs inside it, once per layout.
+add_executable(e2e_pick_multimon pick_multimon_test.cpp)
+target_link_libraries(e2e_pick_multimon PRIVATE e2e_support)
+add_dependencies(e2e_pick_multimon Tandrel ${TANDREL_FIXTURE_TARGETS})
+set(tandrel_rig_layouts
+    # a monitor left of the primary: the virtual screen starts at -800
+    left "800x600+0+0,1024x768+800+0*"
+    # an uneven pair with a 100-pixel hole between them
+    gap "1024x768+0+0*,800x600+1124+84"
+    # one above and left of the primary: both origins negative
+    above "640x480+0+0,1024x768+640+480*")
+while(tandrel_rig_layouts)
+  list(POP_FRONT tandrel_rig_layouts suffix layout)
+  add_test(NAME e2e_pick_multimon_${suffix}
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/xorg-rig.sh "${layout}"
+                   ${PROJECT_SOURCE_DIR}/tools/wine-run.sh $<TARGET_FILE:e2e_pick_multimon>)
+  set_tests_properties(e2e_pick_multimon_${suffix} PROPERTIES TIMEOUT 600)
+endwhile()
