@@ -5,6 +5,7 @@
 
 #include "tandrel/monitor.h"
 #include "tandrel/win/application.h"
+#include "tandrel/win/monitors.h"
 
 #include <optional>
 #include <vector>
@@ -17,43 +18,6 @@ HHOOK KeyboardHook = nullptr;
 HHOOK MouseHook = nullptr;
 bool KeyReleasePending = false;
 bool MouseReleasePending = false;
-
-namespace {
-
-BOOL CALLBACK AddMonitorArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-    return Guarded(
-        [&] {
-            MONITORINFO mi{};
-            mi.cbSize = sizeof(mi);
-            if (::GetMonitorInfoW(monitor, &mi)) {
-                const RECT& b = mi.rcMonitor;
-                const RECT& w = mi.rcWork;
-                reinterpret_cast<std::vector<MonitorArea>*>(data)->push_back(
-                    {{b.left, b.top, b.right, b.bottom}, {w.left, w.top, w.right, w.bottom}});
-            }
-            return TRUE;
-        },
-        FALSE);
-}
-
-// A stored place where no monitor shows the magnifier's caption (a monitor
-// since removed, a hand-edited file) would keep it out of sight and out of
-// reach: it then goes onto the nearest monitor.
-std::optional<POINT> RescuedMonitorPos(POINT pos) {
-    std::vector<MonitorArea> areas;
-    ::EnumDisplayMonitors(nullptr, nullptr, &AddMonitorArea, reinterpret_cast<LPARAM>(&areas));
-    POINT client{0, 0};
-    ::ClientToScreen(MonitorForm->Handle(), &client);
-    const int captionHeight = client.y - MonitorForm->Top();
-    const auto place =
-        RescueWindowPosition(MakeRect({pos.x, pos.y}, MonitorForm->Width(), MonitorForm->Height()),
-                             captionHeight, areas);
-    if (!place)
-        return std::nullopt;
-    return POINT{place->x, place->y};
-}
-
-} // namespace
 
 void TMainForm::CreatePickWindows() {
     DesktopForm = new TDesktopForm(this);
@@ -96,7 +60,7 @@ void TMainForm::TMmainTimer() {
         // Placed before it appears, so it does not flash at its old place.
         MonitorForm->SetLeft(FMonitorPos.x);
         MonitorForm->SetTop(FMonitorPos.y);
-        if (const auto place = RescuedMonitorPos(FMonitorPos)) {
+        if (const auto place = ReachablePosition(*MonitorForm, FMonitorPos)) {
             FMonitorPos = *place;
             MonitorForm->SetLeft(FMonitorPos.x);
             MonitorForm->SetTop(FMonitorPos.y);

@@ -5,55 +5,23 @@
 #include "tandrel/monitor.h"
 #include "tandrel/win/application.h"
 #include "tandrel/win/inifile.h"
+#include "tandrel/win/monitors.h"
 
 #include <optional>
 #include <vector>
 
 namespace tandrel {
 
-namespace {
-
-BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
-    return win::Guarded(
-        [&] {
-            MONITORINFO mi{};
-            mi.cbSize = sizeof(mi);
-            if (::GetMonitorInfoW(monitor, &mi)) {
-                const RECT& b = mi.rcMonitor;
-                const RECT& w = mi.rcWork;
-                reinterpret_cast<std::vector<MonitorArea>*>(data)->push_back(
-                    {{b.left, b.top, b.right, b.bottom}, {w.left, w.top, w.right, w.bottom}});
-            }
-            return TRUE;
-        },
-        FALSE);
-}
-
-std::vector<MonitorArea> Monitors() {
-    std::vector<MonitorArea> list;
-    ::EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&list));
-    return list;
-}
-
-} // namespace
-
 void TMainForm::LoadSetting() {
     const std::optional<IniDocument> ini = win::LoadIniFile(FExeDir + IniFileName);
     FIniUnreadable = !ini;
     const StoredSettings s = LoadStoredSettings(ini.value_or(IniDocument()));
 
-    // A position where no monitor shows the caption (a monitor since removed,
-    // a hand-edited file) would leave the window out of reach: it is moved
-    // onto the nearest monitor instead. The caption strip is what lies above
-    // the client area, frame included.
-    POINT clientOrigin{0, 0};
-    ::ClientToScreen(Handle(), &clientOrigin);
-    const int captionHeight = clientOrigin.y - Top();
-    Point pos = s.form;
-    const Rect window = MakeRect(pos, Width(), Height());
-    const std::vector<MonitorArea> monitors = Monitors();
-    if (const auto rescued = RescueWindowPosition(window, captionHeight, monitors))
-        pos = *rescued;
+    // A position where no monitor shows the caption would leave the window
+    // out of reach: it is moved onto the nearest monitor instead.
+    POINT pos{s.form.x, s.form.y};
+    if (const auto reachable = win::ReachablePosition(*this, pos))
+        pos = *reachable;
     ::SetWindowPos(Handle(), nullptr, pos.x, pos.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
