@@ -111,7 +111,7 @@ void TMonitorForm::UpdateView() {
     const Point c = ClampToMonitors(FMonitors, p, nearest, virtualRect);
     *FPoint = POINT{c.x, c.y};
 
-    SetCaption(L"モニター " + std::to_wstring(c.x) + L", " + std::to_wstring(c.y));
+    FCaption = L"モニター " + std::to_wstring(c.x) + L", " + std::to_wstring(c.y);
 
     const int b = BlockSize();
     HDC dc = FBitmap.Dc();
@@ -168,6 +168,12 @@ void TMonitorForm::DrawMarker() {
 void TMonitorForm::FormPaint(HDC dc) {
     if (FBitmap.Valid())
         ::BitBlt(dc, 0, 0, FBitmap.Width(), FBitmap.Height(), FBitmap.Dc(), 0, 0, SRCCOPY);
+    // Setting a caption costs far more than rendering the view (under Wine
+    // some thirty times as much); once per paint covers every move since.
+    if (!FCaption.empty() && FCaption != FShownCaption) {
+        SetCaption(FCaption);
+        FShownCaption = FCaption;
+    }
 }
 
 void TMonitorForm::FormDestroy() {

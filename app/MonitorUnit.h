@@ -9,6 +9,7 @@
 #include "tandrel/win/form.h"
 #include "tandrel/win/handles.h"
 
+#include <string>
 #include <vector>
 
 namespace tandrel {
@@ -46,6 +47,10 @@ private:
     int FVirtualY = 0;
     RECT FVirtualRect{0, 0, 0, 0};
     std::vector<TMonitorEntry> FMonitors;
+    // The caption of the last view and the one on screen: set at the paint,
+    // so the hook's render stays short.
+    std::wstring FCaption;
+    std::wstring FShownCaption;
     win::UniquePen FLimePen;
     win::UniquePen FYellowPen;
 };
