@@ -252,11 +252,11 @@ std::optional<ChildInfo> ChildAt(HWND top, const RECT& r) {
 
 namespace {
 
-// Normalised absolute coordinates over the virtual desktop that land on the
-// exact pixel with both the rounding Windows uses and the truncation Wine uses.
+// Normalised absolute coordinates over the virtual desktop, rounded up so the
+// system's truncating mapping back to pixels lands on the exact pixel.
 LONG Normalise(int v, int origin, int extent) {
     const long long rel = static_cast<long long>(v) - origin;
-    return static_cast<LONG>((rel * 65536 + extent / 2) / extent);
+    return static_cast<LONG>((rel * 65536 + extent - 1) / extent);
 }
 
 void SendMouse(int x, int y, DWORD flags) {
