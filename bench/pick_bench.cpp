@@ -63,25 +63,6 @@ double PerCall(int rounds, int batch, const std::function<void()>& f,
     return Median(t);
 }
 
-// Seconds per call of f alone, as the median of `rounds` batches of `batch`
-// calls, with `between` (untimed) after each call.
-double EachCall(int rounds, int batch, const std::function<void()>& f,
-                const std::function<void()>& between) {
-    std::vector<double> t;
-    for (int r = 0; r < rounds; ++r) {
-        double sum = 0;
-        for (int i = 0; i < batch; ++i) {
-            const double t0 = Now();
-            f();
-            ::GdiFlush();
-            sum += Now() - t0;
-            between();
-        }
-        t.push_back(sum / batch);
-    }
-    return Median(t);
-}
-
 void Row(const char* name, double measured, double floor, const char* unit, double scale,
          const char* goal) {
     std::printf("%-34s %12.3f %s %12.3f %s %10.4f   %s\n", name, measured * scale, unit,

@@ -58,7 +58,7 @@ COLORREF ResolveColor(TColor c) {
 }
 
 struct TForm::ControlState {
-    ControlSpec spec;
+    ControlSpec def;
     HWND hwnd = nullptr;
     TColor color = kParentColor;
     UniqueIcon glyph;
@@ -80,54 +80,54 @@ TForm* TForm::FromHandle(HWND hwnd) {
     return static_cast<TForm*>(::GetPropW(hwnd, kFormProp));
 }
 
-void TForm::CreateForm(const FormSpec& spec, std::span<const ControlSpec> controls) {
-    spec_ = spec;
+void TForm::CreateForm(const FormSpec& def, std::span<const ControlSpec> controls) {
+    spec_ = def;
     specs_.assign(controls.begin(), controls.end());
-    stayOnTop_ = spec.stayOnTop;
+    stayOnTop_ = def.stayOnTop;
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    if (!::GetClassInfoExW(Instance(), spec.className, &wc)) {
+    if (!::GetClassInfoExW(Instance(), def.className, &wc)) {
         wc = WNDCLASSEXW{};
         wc.cbSize = sizeof(wc);
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = &TForm::WndProc;
         wc.hInstance = Instance();
         wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        if (spec.icon) {
-            wc.hIcon = static_cast<HICON>(::LoadImageW(Instance(), spec.icon, IMAGE_ICON,
+        if (def.icon) {
+            wc.hIcon = static_cast<HICON>(::LoadImageW(Instance(), def.icon, IMAGE_ICON,
                                                        ::GetSystemMetrics(SM_CXICON),
                                                        ::GetSystemMetrics(SM_CYICON), 0));
-            wc.hIconSm = static_cast<HICON>(::LoadImageW(Instance(), spec.icon, IMAGE_ICON,
+            wc.hIconSm = static_cast<HICON>(::LoadImageW(Instance(), def.icon, IMAGE_ICON,
                                                          ::GetSystemMetrics(SM_CXSMICON),
                                                          ::GetSystemMetrics(SM_CYSMICON), 0));
         }
-        wc.lpszClassName = spec.className;
+        wc.lpszClassName = def.className;
         if (!::RegisterClassExW(&wc))
             throw Exception("RegisterClassEx failed");
     }
     RegisterChildClass(kPanelClass, &TForm::PanelProc);
     RegisterChildClass(kImageClass, &TForm::PanelProc);
 
-    const DWORD style = BorderStyleBits(spec.border, spec.minimizeBox) | WS_CLIPCHILDREN;
+    const DWORD style = BorderStyleBits(def.border, def.minimizeBox) | WS_CLIPCHILDREN;
     DWORD exStyle = WS_EX_CONTROLPARENT;
-    if (spec.stayOnTop)
+    if (def.stayOnTop)
         exStyle |= WS_EX_TOPMOST;
-    if (spec.border == BorderStyle::Dialog)
+    if (def.border == BorderStyle::Dialog)
         exStyle |= WS_EX_DLGMODALFRAME;
     if (!owner_ && Application && Application->MainFormOnTaskBar())
         exStyle |= WS_EX_APPWINDOW;
     HWND ownerWnd = owner_ ? owner_->Handle() : nullptr;
 
-    hwnd_ = ::CreateWindowExW(exStyle, spec.className, spec.caption, style, 0, 0, 100, 100,
-                              ownerWnd, nullptr, Instance(), this);
+    hwnd_ = ::CreateWindowExW(exStyle, def.className, def.caption, style, 0, 0, 100, 100, ownerWnd,
+                              nullptr, Instance(), this);
     if (!hwnd_)
         throw Exception("CreateWindowEx failed");
     dpi_ = ::GetDpiForWindow(hwnd_);
     if (dpi_ == 0)
         dpi_ = 96;
 
-    RECT r{0, 0, Scale(spec.clientWidth), Scale(spec.clientHeight)};
+    RECT r{0, 0, Scale(def.clientWidth), Scale(def.clientHeight)};
     ::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi_);
     ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -135,7 +135,7 @@ void TForm::CreateForm(const FormSpec& spec, std::span<const ControlSpec> contro
     ApplyFont();
     CreateControls();
 
-    if (spec.position == FormPosition::OwnerCenter && ownerWnd) {
+    if (def.position == FormPosition::OwnerCenter && ownerWnd) {
         RECT o{}, me{};
         ::GetWindowRect(ownerWnd, &o);
         ::GetWindowRect(hwnd_, &me);
@@ -187,7 +187,7 @@ void TForm::CreateControls() {
         HWND parentWnd = parentId == 0 ? hwnd_ : Control(parentId);
         for (const ControlSpec* s : kids) {
             auto st = std::make_unique<ControlState>();
-            st->spec = *s;
+            st->def = *s;
             st->color = s->color;
             const wchar_t* cls = WC_BUTTONW;
             DWORD style = WS_CHILD | (s->flags & kHidden ? 0 : WS_VISIBLE);
@@ -270,7 +270,7 @@ void TForm::CreateControls() {
 
 void TForm::Layout() {
     for (auto& c : controls_) {
-        const ControlSpec& s = c->spec;
+        const ControlSpec& s = c->def;
         ::SetWindowPos(c->hwnd, nullptr, Scale(s.x), Scale(s.y), Scale(s.w), Scale(s.h),
                        SWP_NOZORDER | SWP_NOACTIVATE);
         if (s.kind == Kind::BitmapButton && s.resource) {
@@ -292,14 +292,14 @@ TForm::ControlState* TForm::StateOf(HWND h) {
 
 TForm::ControlState* TForm::StateOf(int id) {
     for (auto& c : controls_)
-        if (c->spec.id == id)
+        if (c->def.id == id)
             return c.get();
     return nullptr;
 }
 
 const TForm::ControlState* TForm::StateOf(int id) const {
     for (auto& c : controls_)
-        if (c->spec.id == id)
+        if (c->def.id == id)
             return c.get();
     return nullptr;
 }
@@ -351,7 +351,7 @@ void TForm::PaintImage(const ControlState& st, HDC dc) {
     RECT rc;
     ::GetClientRect(st.hwnd, &rc);
     TColor bg = kBtnFace;
-    if (const ControlState* p = StateOf(st.spec.parent))
+    if (const ControlState* p = StateOf(st.def.parent))
         bg = p->color;
     ::FillRect(dc, &rc, BrushFor(bg == kParentColor ? spec_.color : bg));
     if (!st.image)
@@ -584,20 +584,20 @@ LRESULT TForm::ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* ha
         return Dispatch(msg, wp, lp);
     case WM_ERASEBKGND:
         // A group box paints only its frame and caption; its inside is ours.
-        if (st && (st->spec.kind == Kind::Panel || st->spec.kind == Kind::GroupBox)) {
+        if (st && (st->def.kind == Kind::Panel || st->def.kind == Kind::GroupBox)) {
             RECT rc;
             ::GetClientRect(child, &rc);
             ::FillRect(reinterpret_cast<HDC>(wp), &rc,
                        BrushFor(st->color == kParentColor ? spec_.color : st->color));
             return 1;
         }
-        if (st && st->spec.kind == Kind::Image)
+        if (st && st->def.kind == Kind::Image)
             return 1;
         break;
     case WM_PAINT:
-        if (st && (st->spec.kind == Kind::Panel || st->spec.kind == Kind::Image)) {
+        if (st && (st->def.kind == Kind::Panel || st->def.kind == Kind::Image)) {
             PaintDc pdc(child);
-            if (st->spec.kind == Kind::Image)
+            if (st->def.kind == Kind::Image)
                 PaintImage(*st, pdc.get());
             return 0;
         }
@@ -605,7 +605,7 @@ LRESULT TForm::ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* ha
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        if (st && (st->spec.flags & kMouseEvents)) {
+        if (st && (st->def.flags & kMouseEvents)) {
             const MouseButton b = msg == WM_LBUTTONDOWN   ? MouseButton::Left
                                   : msg == WM_RBUTTONDOWN ? MouseButton::Right
                                                           : MouseButton::Middle;
@@ -613,20 +613,20 @@ LRESULT TForm::ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* ha
             // when that happens over another program.
             if (b == MouseButton::Left)
                 ::SetCapture(child);
-            MouseDown(st->spec.id, b, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            MouseDown(st->def.id, b, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
             return 0;
         }
         break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-        if (st && (st->spec.flags & kMouseEvents)) {
+        if (st && (st->def.flags & kMouseEvents)) {
             const MouseButton b = msg == WM_LBUTTONUP   ? MouseButton::Left
                                   : msg == WM_RBUTTONUP ? MouseButton::Right
                                                         : MouseButton::Middle;
             if (b == MouseButton::Left && ::GetCapture() == child)
                 ::ReleaseCapture();
-            MouseUp(st->spec.id, b, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            MouseUp(st->def.id, b, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
             // Right-button releases go on to become WM_CONTEXTMENU.
             *handled = b != MouseButton::Right;
             return 0;
@@ -676,23 +676,23 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         ControlState* st = StateOf(reinterpret_cast<HWND>(lp));
         if (!st)
             break;
-        if (st->spec.kind == Kind::Edit) {
+        if (st->def.kind == Kind::Edit) {
             // Read-only fields keep the normal field colour.
             ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
             ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
             return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
         }
-        if (st->spec.kind == Kind::Label && (st->spec.flags & kOpaque)) {
+        if (st->def.kind == Kind::Label && (st->def.flags & kOpaque)) {
             ::SetBkMode(dc, OPAQUE);
             ::SetBkColor(dc, ResolveColor(st->color));
             return reinterpret_cast<LRESULT>(BrushFor(st->color));
         }
         TColor bg = spec_.color;
-        if (const ControlState* p = StateOf(st->spec.parent))
-            if (p->spec.kind == Kind::Panel && p->color != kParentColor)
+        if (const ControlState* p = StateOf(st->def.parent))
+            if (p->def.kind == Kind::Panel && p->color != kParentColor)
                 bg = p->color;
         ::SetBkColor(dc, ResolveColor(bg));
-        if (st->spec.flags & kTransparent)
+        if (st->def.flags & kTransparent)
             ::SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(BrushFor(bg));
     }

@@ -91,7 +91,7 @@ public:
 
 protected:
     // Derived constructors call this once; FormCreate runs at its end.
-    void CreateForm(const FormSpec& spec, std::span<const ControlSpec> controls);
+    void CreateForm(const FormSpec& def, std::span<const ControlSpec> controls);
 
     virtual void FormCreate() {}
     virtual void FormShow() {}
