@@ -288,7 +288,7 @@ IniDocument IniDocument::Parse(std::string_view bytes, AnsiCodec ansi) {
     }
     const Units u = UnitsOf(doc.encoding_);
     if (bytes.size() % u.size != 0) {
-        doc.tail_ = bytes.substr(bytes.size() - 1);
+        doc.tail_.assign(1, bytes.back()); // the odd last byte
         bytes.remove_suffix(1);
     }
     doc.source_ = bytes;
