@@ -1,6 +1,7 @@
 #include "VersionDlg.h"
 
 #include "../res/resource.h"
+#include "version.h"
 #include "tandrel/win/png.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ const FormSpec kVersionFormSpec{
 // clang-format off
 const ControlSpec kVersionControls[] = {
     {TVersionForm::Iapp,    L"Iapp",    Kind::Image,   0,   8,  8,  48, 48},
-    {TVersionForm::Lapp,    L"Lapp",    Kind::Label,   0,  64, 12,  87, 13, L"Tandrel Version 1.0"},
+    {TVersionForm::Lapp,    L"Lapp",    Kind::Label,   0,  64, 12,  87, 13, L"Tandrel Version " TANDREL_VERSION_TEXT_W},
     {TVersionForm::Lnotice, L"Lnotice", Kind::Label,   0,  64, 36, 238, 13, L"無償のフリーソフトウェア（無保証）"},
     {TVersionForm::BTNok,   L"BTNok",   Kind::Button,  0, 116, 72,  75, 23, L"OK(&O)", nullptr, 0, kDefault},
 };

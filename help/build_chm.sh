@@ -15,6 +15,9 @@
 # exist, be non-empty and pass check_chm.py. OUTPUT_CHM is replaced only by a
 # CHM that passed.
 #
+# The pages may say @TANDREL_VERSION@; TANDREL_VERSION (the version text the
+# program shows) replaces it, so the number is kept in one place.
+#
 # Tools can be overridden with ICONV, CHMCMD and PYTHON3.
 set -euo pipefail
 
@@ -54,7 +57,11 @@ for src in "${sources[@]}"; do
     marker='<meta http-equiv="Content-Type" content="text/html; charset=UTF-8">'
     count=$(grep -cF "$marker" "$src" || true)
     [ "$count" -eq 1 ] || fail "$src: needs exactly one line $marker (found $count)"
-    sed 's|charset=UTF-8">|charset=Shift_JIS">|' "$src" >"$work/$name.utf8"
+    if grep -qF '@TANDREL_VERSION@' "$src" && [ -z "${TANDREL_VERSION:-}" ]; then
+      fail "$src: says @TANDREL_VERSION@ but TANDREL_VERSION is not set"
+    fi
+    sed -e 's|charset=UTF-8">|charset=Shift_JIS">|' \
+      -e "s|@TANDREL_VERSION@|${TANDREL_VERSION:-}|g" "$src" >"$work/$name.utf8"
     to_cp932 "$work/$name.utf8" "$work/$name" "$src"
     rm "$work/$name.utf8"
     ;;

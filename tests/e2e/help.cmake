@@ -34,5 +34,10 @@ tandrel_e2e(e2e_help SOURCES help_test.cpp DEPENDS e2e_help_decoy tandrel_help)
 tandrel_e2e_variant(e2e_help cp1252 ENV "TANDREL_LANG=en_US.UTF-8")
 
 tandrel_e2e(e2e_version SOURCES version_test.cpp)
+# What the program must say about itself, straight from project().
+target_compile_definitions(e2e_version PRIVATE
+  EXPECT_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} EXPECT_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+  EXPECT_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+target_link_libraries(e2e_version PRIVATE version)
 tandrel_e2e_variant(e2e_version cp1252 ENV "TANDREL_LANG=en_US.UTF-8")
 tandrel_e2e_variant(e2e_version dpi144 ENV "TANDREL_LOGPIXELS=144")

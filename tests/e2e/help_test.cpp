@@ -77,7 +77,7 @@ Process StartViewer(const fs::path& chm) {
 // system's code page, so only a Japanese system shows "Tandrel ヘルプ".
 const std::wstring& ShownTitle() {
     static const std::wstring title = [] {
-        Process viewer = StartViewer(BinDir() / L"Tandrel.chm");
+        Process viewer = StartViewer(ProgramDir() / L"Tandrel.chm");
         HWND w = viewer.WaitWindow(kViewerClass, nullptr, 20s);
         std::wstring t = w ? WindowText(w) : std::wstring();
         if (w) {
@@ -136,7 +136,7 @@ void PlantDecoy(const fs::path& folder) {
 class Help : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(BinDir() / L"Tandrel.chm")) << "the help file was not built";
+        ASSERT_TRUE(fs::exists(ProgramDir() / L"Tandrel.chm")) << "the help file was not built";
         ASSERT_FALSE(ShownTitle().empty()) << "the viewer does not open the help file";
         ASSERT_TRUE(ViewerWindows().empty()) << "a viewer of an earlier test is still open";
     }

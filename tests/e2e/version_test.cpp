@@ -6,10 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace e2e;
 
 namespace {
+
+// The project's version as a person reads it: 1.0.0 is "1.0", 1.2.3 is "1.2.3".
+std::wstring VersionText() {
+    std::wstring t = std::to_wstring(EXPECT_VERSION_MAJOR) + L"." + std::to_wstring(EXPECT_VERSION_MINOR);
+    if (EXPECT_VERSION_PATCH != 0)
+        t += L"." + std::to_wstring(EXPECT_VERSION_PATCH);
+    return t;
+}
+
+std::wstring VersionQuad() {
+    return std::to_wstring(EXPECT_VERSION_MAJOR) + L"." + std::to_wstring(EXPECT_VERSION_MINOR) +
+           L"." + std::to_wstring(EXPECT_VERSION_PATCH) + L".0";
+}
 
 RECT Designed(int x, int y, int w, int h) {
     return {S(x), S(y), S(x) + S(w), S(y) + S(h)};
@@ -76,7 +91,7 @@ TEST_F(VersionDialog, ShowsPictureNameAndNoticeOverTheMainWindowUntilOk) {
     };
     const Row rows[] = {
         {"Iapp", Designed(8, 8, 48, 48), L"TImage", L"", false},
-        {"Lapp", Designed(64, 12, 87, 13), L"Static", L"Tandrel Version 1.0", true},
+        {"Lapp", Designed(64, 12, 87, 13), L"Static", nullptr, true},
         {"notice", Designed(64, 36, 238, 13), L"Static", nullptr, true},
         {"BTNok", Designed(116, 72, 75, 23), L"Button", L"OK(&O)", false},
     };
@@ -99,7 +114,9 @@ TEST_F(VersionDialog, ShowsPictureNameAndNoticeOverTheMainWindowUntilOk) {
         } else {
             EXPECT_EQ(child->rect.right, r.rect.right);
         }
-        if (r.text)
+        if (r.name == std::string("Lapp"))
+            EXPECT_EQ(child->text, L"Tandrel Version " + VersionText()) << Narrow(child->text);
+        else if (r.text)
             EXPECT_EQ(child->text, r.text) << Narrow(child->text);
         else
             EXPECT_FALSE(child->text.empty());
@@ -163,6 +180,52 @@ TEST_F(VersionDialog, EnterAndEscapeCloseItAndItOpensAgain) {
     // Still a working main window.
     app.ExitFromMenu();
     EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
+}
+
+// What Explorer's properties page and the side-by-side loader read: the
+// version resource and the manifest's identity carry the project's version.
+TEST(VersionResource, CarriesTheProjectVersion) {
+    const fs::path exe = ProgramDir() / L"Tandrel.exe";
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << "no version resource in " << Narrow(exe.wstring());
+    std::vector<char> info(size);
+    ASSERT_TRUE(::GetFileVersionInfoW(exe.c_str(), 0, size, info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT len = 0;
+    ASSERT_TRUE(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &len));
+    ASSERT_GE(len, sizeof(VS_FIXEDFILEINFO));
+    const DWORD ms = MAKELONG(EXPECT_VERSION_MINOR, EXPECT_VERSION_MAJOR);
+    const DWORD ls = MAKELONG(0, EXPECT_VERSION_PATCH);
+    EXPECT_EQ(fixed->dwFileVersionMS, ms);
+    EXPECT_EQ(fixed->dwFileVersionLS, ls);
+    EXPECT_EQ(fixed->dwProductVersionMS, ms);
+    EXPECT_EQ(fixed->dwProductVersionLS, ls);
+
+    const auto text = [&](const wchar_t* name) {
+        wchar_t* value = nullptr;
+        UINT n = 0;
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\041103A4\\") + name;
+        if (!::VerQueryValueW(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &n) ||
+            !value)
+            return std::wstring(L"(none)");
+        return std::wstring(value);
+    };
+    EXPECT_EQ(text(L"FileVersion"), VersionQuad());
+    EXPECT_EQ(text(L"ProductVersion"), VersionText());
+    EXPECT_EQ(text(L"ProductName"), L"Tandrel");
+
+    HMODULE mod = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(mod);
+    HRSRC res = ::FindResourceW(mod, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
+    ASSERT_TRUE(res) << "no manifest";
+    const char* bytes = static_cast<const char*>(::LockResource(::LoadResource(mod, res)));
+    const std::string manifest(bytes, ::SizeofResource(mod, res));
+    ::FreeLibrary(mod);
+    EXPECT_NE(manifest.find("name=\"Tandrel\" version=\"" + Narrow(VersionQuad()) + "\""),
+              std::string::npos)
+        << manifest.substr(0, 300);
 }
 
 } // namespace

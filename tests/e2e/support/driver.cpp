@@ -17,6 +17,15 @@ fs::path BinDir() {
     return fs::path(std::wstring(buf, n)).parent_path();
 }
 
+fs::path ProgramDir() {
+    wchar_t buf[MAX_PATH * 4];
+    const DWORD n =
+        ::GetEnvironmentVariableW(L"TANDREL_E2E_PROGRAM_DIR", buf, static_cast<DWORD>(std::size(buf)));
+    if (n > 0 && n < std::size(buf))
+        return fs::path(std::wstring(buf, n));
+    return BinDir();
+}
+
 TempDir::TempDir() {
     std::random_device rd;
     const fs::path base = fs::temp_directory_path();
@@ -163,9 +172,9 @@ HWND Process::WaitWindow(const wchar_t* className, const wchar_t* title,
 
 Tandrel::Tandrel(const fs::path& dir, bool copyHelp) {
     exe_ = dir / L"Tandrel.exe";
-    fs::copy_file(BinDir() / L"Tandrel.exe", exe_, fs::copy_options::overwrite_existing);
-    if (copyHelp && fs::exists(BinDir() / L"Tandrel.chm"))
-        fs::copy_file(BinDir() / L"Tandrel.chm", dir / L"Tandrel.chm",
+    fs::copy_file(ProgramDir() / L"Tandrel.exe", exe_, fs::copy_options::overwrite_existing);
+    if (copyHelp && fs::exists(ProgramDir() / L"Tandrel.chm"))
+        fs::copy_file(ProgramDir() / L"Tandrel.chm", dir / L"Tandrel.chm",
                       fs::copy_options::overwrite_existing);
 }
 

@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 // The folder of the running test program: Tandrel.exe and the fixtures live there.
 fs::path BinDir();
+// Where Tandrel.exe and Tandrel.chm are taken from: the folder named by
+// TANDREL_E2E_PROGRAM_DIR (an unpacked release, say), else BinDir().
+fs::path ProgramDir();
 
 // A fresh folder removed at the end of the test.
 class TempDir {
