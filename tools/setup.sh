@@ -10,7 +10,7 @@ PACKAGES=(
   wine wine64
   xvfb x11-utils x11-xserver-utils imagemagick
   xserver-xorg-core xserver-xorg-video-dummy
-  locales fonts-ipafont-gothic
+  locales fonts-ipafont-gothic fonts-wine
   fp-utils
   python3
 )

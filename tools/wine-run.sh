@@ -83,19 +83,70 @@ else
 fi
 
 # --- prefix ------------------------------------------------------------------
+# Bumped whenever the template's contents change, so older build trees
+# prepare theirs again.
+template_stamp="tandrel-template 3: unmanaged, Wine fonts, Japanese UI fonts"
+
+template_ready() { # PREFIX
+    [ -f "$1/.ready" ] && [ "$(cat "$1/.ready")" = "$template_stamp" ]
+}
+
+# The Japanese Windows UI fonts are not here; the proportional IPA P Gothic
+# is the closest in widths (the monospaced IPA Gothic, Wine's fallback,
+# makes every label far wider than on Windows). Replacements give the
+# missing faces as aliases; the font links give Tahoma and the dialog fonts
+# their Japanese glyphs from it, as MS UI Gothic does on Windows.
+map_japanese_fonts() {
+    # Wine does not look into fonts-wine's folder by itself; from the
+    # prefix's Fonts folder it takes Marlett (the caption buttons), Tahoma
+    # and the rest.
+    local wine_fonts=/usr/share/wine/fonts
+    if [ -d "$wine_fonts" ]; then
+        cp "$wine_fonts"/*.ttf "$template/drive_c/windows/Fonts/"
+    else
+        echo "wine-run: $wine_fonts is missing (tools/setup.sh installs fonts-wine)" >&2
+    fi
+    local reg=$template/tandrel-fonts.reg
+    python3 - "$reg" <<'PY'
+import sys
+def multi(*items):
+    data = "".join(i + "\0" for i in items) + "\0"
+    raw = data.encode("utf-16-le")
+    return "hex(7):" + ",".join(f"{b:02x}" for b in raw)
+link = multi("ipagp.ttf,IPAPGothic", "ipag.ttf,IPAGothic")
+lines = ["Windows Registry Editor Version 5.00", ""]
+lines += ["[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]"]
+for face, to in [("MS UI Gothic", "IPAPGothic"), ("MS PGothic", "IPAPGothic"),
+                 ("ＭＳ Ｐゴシック", "IPAPGothic"), ("MS Gothic", "IPAGothic"),
+                 ("ＭＳ ゴシック", "IPAGothic"), ("Meiryo UI", "IPAPGothic")]:
+    lines.append(f'"{face}"="{to}"')
+lines += ["", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]"]
+for face, to in [("MS Shell Dlg", "MS UI Gothic"), ("MS Shell Dlg 2", "Tahoma")]:
+    lines.append(f'"{face}"="{to}"')
+lines += ["", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]"]
+for face in ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "Segoe UI",
+             "MS UI Gothic"]:
+    lines.append(f'"{face}"={link}')
+open(sys.argv[1], "w", encoding="utf-16").write("\r\n".join(lines) + "\r\n")
+PY
+    WINEPREFIX=$template wine regedit /S "$(WINEPREFIX=$template winepath -w "$reg")" >/dev/null 2>&1
+    rm -f "$reg"
+}
+
 prepare_template() {
     # One template per build tree; the lock keeps parallel first runs apart.
     exec 9>"$root/template.lock"
     flock 9
-    if [ ! -f "$template/.ready" ]; then
+    if ! template_ready "$template"; then
         rm -rf "$template"
         WINEPREFIX=$template wineboot -i >/dev/null 2>&1
         # Without a window manager Wine waits ~2 s whenever it hides a window
         # with a caption; unmanaged windows avoid that.
         WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\X11 Driver' \
             /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+        map_japanese_fonts
         WINEPREFIX=$template wineserver -w
-        touch "$template/.ready"
+        echo "$template_stamp" >"$template/.ready"
     fi
     flock -u 9
     exec 9>&-
@@ -103,7 +154,7 @@ prepare_template() {
 
 if [ -n "${TANDREL_PREFIX:-}" ]; then
     export WINEPREFIX=$TANDREL_PREFIX
-    if [ ! -f "$WINEPREFIX/.ready" ]; then
+    if ! template_ready "$WINEPREFIX"; then
         prepare_template
         rm -rf "$WINEPREFIX"
         cp -a "$template" "$WINEPREFIX"
