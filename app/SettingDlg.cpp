@@ -1,5 +1,7 @@
 #include "SettingDlg.h"
 
+#include "TextFit.h"
+
 #include <commctrl.h>
 
 namespace tandrel {
@@ -55,6 +57,7 @@ void TSettingForm::FormCreate() {
 
     ::SendMessageW(Control(Cmonitor), BM_SETCHECK, FOldMon ? BST_CHECKED : BST_UNCHECKED, 0);
     ::SendMessageW(ud, UDM_SETPOS32, 0, FOldGap);
+    FitCaptionsToText(Handle());
 }
 
 void TSettingForm::FormClose() {}

@@ -1,5 +1,7 @@
 #include "VersionDlg.h"
 
+#include "TextFit.h"
+
 #include "../res/resource.h"
 #include "version.h"
 #include "tandrel/win/png.h"
@@ -35,30 +37,6 @@ const ControlSpec kVersionControls[] = {
 };
 // clang-format on
 
-// Widens a one-line label whose text is wider in this system's font than in
-// the designed one, so the text is not wrapped out of sight; never past the
-// dialog's right edge.
-void FitLabelToText(HWND form, HWND label) {
-    RECT r{};
-    ::GetWindowRect(label, &r);
-    ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
-    RECT client{};
-    ::GetClientRect(form, &client);
-    const int len = ::GetWindowTextLengthW(label);
-    std::wstring text(static_cast<size_t>(len) + 1, L'\0');
-    text.resize(static_cast<size_t>(::GetWindowTextW(label, text.data(), len + 1)));
-    WindowDc dc = WindowDc::Client(label);
-    const auto font = reinterpret_cast<HGDIOBJ>(::SendMessageW(label, WM_GETFONT, 0, 0));
-    SelectGuard sel(dc.get(), font);
-    RECT need{0, 0, 0, 0};
-    ::DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &need,
-                DT_CALCRECT | DT_SINGLELINE);
-    const int width = std::min<int>(need.right, client.right - r.left);
-    if (width > r.right - r.left)
-        ::SetWindowPos(label, nullptr, 0, 0, width, r.bottom - r.top,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 } // namespace
 
 TVersionForm::TVersionForm(TForm* owner) : TForm(owner) {
@@ -73,8 +51,7 @@ TVersionForm::~TVersionForm() {
 void TVersionForm::FormCreate() {
     FPicture = LoadPngResource(::GetModuleHandleW(nullptr), IDR_VERSION_PNG);
     SetImage(Iapp, FPicture.get());
-    FitLabelToText(Handle(), Control(Lapp));
-    FitLabelToText(Handle(), Control(Lnotice));
+    FitCaptionsToText(Handle());
 }
 
 void TVersionForm::Click(int id) {
