@@ -1,62 +1,86 @@
 #!/usr/bin/env bash
-# Builds Tandrel if needed and starts it under Wine with the Japanese locale.
-# With a DISPLAY it runs there; without one it runs on a private Xvfb display,
-# saves a screenshot of the main window and waits for Enter.
+# Builds Tandrel if needed and runs it under Wine with the Japanese locale.
+#
+# With a DISPLAY it starts Tandrel there, to use by hand. Without one it plays
+# the main job through on a private virtual display: Tandrel beside a colour
+# card and three edit fields, Start, the pointer over the card, the arrow
+# keys, a pick, Copy, and a drag of the values onto the fields. It prints each
+# step, the values and the clipboard text, saves three screenshots (paths at
+# the end), and leaves no process behind. Exit code 0 when every step did
+# what it should.
+#
+# TANDREL_RUN_SHOTS   folder for the screenshots (default build/run)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$(pwd)
 
 tools/setup.sh >/dev/null
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target Tandrel tandrel_help >/dev/null
-
-exe=$root/build/windows/bin/Tandrel.exe
-# A prefix of its own that keeps its state between runs.
-export TANDREL_PREFIX=$root/build/windows/wine/run-prefix
-
 if [ -n "${DISPLAY:-}" ]; then
+    cmake --build --preset windows --target Tandrel tandrel_help >/dev/null
+    # A prefix of its own that keeps its state between runs.
+    export TANDREL_PREFIX=$root/build/windows/wine/run-prefix
     export TANDREL_DISPLAY=$DISPLAY
-    exec tools/wine-run.sh "$exe"
+    exec tools/wine-run.sh "$root/build/windows/bin/Tandrel.exe"
 fi
+cmake --build --preset windows --target Tandrel tandrel_help tandrel_demo >/dev/null
 
-shot=${TANDREL_SCREENSHOT:-$root/build/tandrel-main-window.png}
+shots=${TANDREL_RUN_SHOTS:-$root/build/run}
+mkdir -p "$shots"
+rm -f "$shots"/[123]-*.bmp "$shots"/[123]-*.png
+started=$(date +%s)
+
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb=$!
+xvfb=""
 runner=""
 cleanup() {
-    [ -n "$runner" ] && kill "$runner" 2>/dev/null && wait "$runner" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
+    set +e
+    if [ -n "$runner" ] && kill -0 "$runner" 2>/dev/null; then
+        kill -TERM "$runner" 2>/dev/null
+        wait "$runner" 2>/dev/null
+    fi
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+    fi
     rm -f "$display_file"
 }
 trap cleanup EXIT
+trap 'echo "run: interrupted" >&2; exit 130' INT TERM HUP
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
+xvfb=$!
 for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-export TANDREL_DISPLAY=:$(tr -d '[:space:]' <"$display_file")
-echo "run: Tandrel on the virtual display $TANDREL_DISPLAY"
-
-tools/wine-run.sh "$exe" &
-runner=$!
-
-# Wait for the main window (its X window carries the caption).
-window=""
-for _ in $(seq 1 600); do
-    window=$(DISPLAY=$TANDREL_DISPLAY xwininfo -root -tree 2>/dev/null |
-        awk '/"Tandrel": \("tandrel.exe"/ { print $1; exit }')
-    [ -n "$window" ] && break
-    kill -0 "$runner" 2>/dev/null || { echo "run: Tandrel ended early" >&2; exit 1; }
-    sleep 0.1
-done
-if [ -z "$window" ]; then
-    echo "run: the main window did not appear" >&2
+if [ ! -s "$display_file" ]; then
+    echo "run: the virtual display did not start" >&2
     exit 1
 fi
-sleep 1
-DISPLAY=$TANDREL_DISPLAY import -window "$window" "$shot"
-echo "run: screenshot of the main window saved to $shot"
+export TANDREL_DISPLAY=:$(tr -d '[:space:]' <"$display_file")
+echo "run: no DISPLAY; playing the main job on the virtual display $TANDREL_DISPLAY"
 
-if [ "${CI:-}" = "true" ] || [ ! -t 0 ]; then
-    echo "run: not interactive, stopping Tandrel"
-else
-    read -r -p "run: Tandrel is running; press Enter to stop it. " _
+# The demonstration runs in a throw-away prefix; wine-run.sh ends its
+# wineserver and removes the prefix when the program returns.
+status=0
+tools/wine-run.sh "$root/build/windows/bin/tandrel_demo.exe" "Z:$shots" &
+runner=$!
+wait "$runner" || status=$?
+runner=""
+
+if [ "$status" -ne 0 ]; then
+    echo "run: the demonstration failed (exit code $status); see the step above" >&2
+    exit "$status"
 fi
+
+pngs=()
+for name in 1-pick 2-values 3-fields; do
+    if [ ! -s "$shots/$name.bmp" ]; then
+        echo "run: the screenshot $name was not saved" >&2
+        exit 1
+    fi
+    convert "$shots/$name.bmp" "$shots/$name.png" && rm -f "$shots/$name.bmp"
+    pngs+=("$shots/$name.png")
+done
+echo "run: done in $(($(date +%s) - started)) s; screenshots:"
+echo "run:   the frozen picture with the magnifier: ${pngs[0]}"
+echo "run:   the main window with the values:       ${pngs[1]}"
+echo "run:   the filled fields:                     ${pngs[2]}"
