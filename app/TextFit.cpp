@@ -58,7 +58,8 @@ int TextWidth(HWND h, const std::wstring& text) {
     const auto font = reinterpret_cast<HGDIOBJ>(::SendMessageW(h, WM_GETFONT, 0, 0));
     win::SelectGuard sel(dc.get(), font);
     RECT need{0, 0, 0, 0};
-    const bool prefix = KindOf(h) != Caption::Label || !(::GetWindowLongW(h, GWL_STYLE) & SS_NOPREFIX);
+    const bool prefix =
+        KindOf(h) != Caption::Label || !(::GetWindowLongW(h, GWL_STYLE) & SS_NOPREFIX);
     ::DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &need,
                 DT_CALCRECT | DT_SINGLELINE | (prefix ? 0 : DT_NOPREFIX));
     return need.right;

@@ -15,7 +15,8 @@ namespace {
 
 // The project's version as a person reads it: 1.0.0 is "1.0", 1.2.3 is "1.2.3".
 std::wstring VersionText() {
-    std::wstring t = std::to_wstring(EXPECT_VERSION_MAJOR) + L"." + std::to_wstring(EXPECT_VERSION_MINOR);
+    std::wstring t =
+        std::to_wstring(EXPECT_VERSION_MAJOR) + L"." + std::to_wstring(EXPECT_VERSION_MINOR);
     if (EXPECT_VERSION_PATCH != 0)
         t += L"." + std::to_wstring(EXPECT_VERSION_PATCH);
     return t;

@@ -21,6 +21,7 @@ TEST(FittedWidth, GrowsIntoFreeSpaceOnlyAndNeverShrinks) {
     // dialog, with a group box below it.
     const Rect box{8, 8, 121, 25};
     const Rect below{8, 32, 165, 77};
+    // clang-format off
     const FitCase cases[] = {
         {"fits already", box, 100, {below}, 187, 113},
         {"exactly fits", box, 113, {below}, 187, 113},
@@ -41,6 +42,7 @@ TEST(FittedWidth, GrowsIntoFreeSpaceOnlyAndNeverShrinks) {
         {"already past the client edge: keeps its width", Rect{150, 8, 200, 25}, 80, {}, 187, 50},
         {"nothing needed", box, 0, {}, 187, 113},
     };
+    // clang-format on
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(FittedWidth(c.control, c.needed, c.siblings, c.clientWidth), c.want);

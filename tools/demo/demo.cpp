@@ -57,9 +57,9 @@ int Run(const fs::path& shots) {
         return Fail("Tandrel's main window did not appear beside the colour card");
 
     Say("starting a program with three stacked edit fields");
-    Process stackProcess = Process::Start(
-        BinDir() / L"fixture_editstack.exe",
-        L"--at=" + std::to_wstring(kStackX) + L"," + std::to_wstring(kStackY) + L" --pitch=25");
+    Process stackProcess = Process::Start(BinDir() / L"fixture_editstack.exe",
+                                          L"--at=" + std::to_wstring(kStackX) + L"," +
+                                              std::to_wstring(kStackY) + L" --pitch=25");
     HWND stack = stackProcess.WaitWindow(L"FixtureEditStack", L"Edit stack");
     if (!stack)
         return Fail("the edit fields did not appear");
@@ -78,8 +78,7 @@ int Run(const fs::path& shots) {
     // arrows then step further in.
     const colorcard::Swatch& sw = colorcard::kSwatches[0];
     POINT p{sw.left + 3, sw.top + 2};
-    Say("moving the pointer over the card to " + std::to_string(p.x) + ", " +
-        std::to_string(p.y));
+    Say("moving the pointer over the card to " + std::to_string(p.x) + ", " + std::to_string(p.y));
     pick::PointerTo(p.x, p.y);
     if (!WaitUntil([&] { return WindowText(s.magnifier()) == pick::Caption(p); }, 5s))
         return Fail("the magnifier does not follow the pointer (caption \"" +
@@ -168,8 +167,8 @@ int Run(const fs::path& shots) {
         return true;
     };
     const bool ok = WaitUntil(filled, 5s);
-    Say("fields: " + Narrow(FieldText(fields[0].hwnd)) + " / " +
-        Narrow(FieldText(fields[1].hwnd)) + " / " + Narrow(FieldText(fields[2].hwnd)));
+    Say("fields: " + Narrow(FieldText(fields[0].hwnd)) + " / " + Narrow(FieldText(fields[1].hwnd)) +
+        " / " + Narrow(FieldText(fields[2].hwnd)));
     if (!ok)
         return Fail("the fields did not receive the decimal values");
     Settle(200ms);

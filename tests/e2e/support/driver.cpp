@@ -19,8 +19,8 @@ fs::path BinDir() {
 
 fs::path ProgramDir() {
     wchar_t buf[MAX_PATH * 4];
-    const DWORD n =
-        ::GetEnvironmentVariableW(L"TANDREL_E2E_PROGRAM_DIR", buf, static_cast<DWORD>(std::size(buf)));
+    const DWORD n = ::GetEnvironmentVariableW(L"TANDREL_E2E_PROGRAM_DIR", buf,
+                                              static_cast<DWORD>(std::size(buf)));
     if (n > 0 && n < std::size(buf))
         return fs::path(std::wstring(buf, n));
     return BinDir();
