@@ -85,7 +85,7 @@ fi
 # --- prefix ------------------------------------------------------------------
 # Bumped whenever the template's contents change, so older build trees
 # prepare theirs again.
-template_stamp="tandrel-template 3: unmanaged, Wine fonts, Japanese UI fonts"
+template_stamp="tandrel-template 4: unmanaged, Wine fonts, Japanese UI fonts"
 
 template_ready() { # PREFIX
     [ -f "$1/.ready" ] && [ "$(cat "$1/.ready")" = "$template_stamp" ]
@@ -124,8 +124,9 @@ lines += ["", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVers
 for face, to in [("MS Shell Dlg", "MS UI Gothic"), ("MS Shell Dlg 2", "Tahoma")]:
     lines.append(f'"{face}"="{to}"')
 lines += ["", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]"]
-for face in ["Tahoma", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif", "Segoe UI",
-             "MS UI Gothic"]:
+# Bold faces are linked by their full names (window captions use Tahoma Bold).
+for face in ["Tahoma", "Tahoma Bold", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif",
+             "Segoe UI", "Segoe UI Bold", "MS UI Gothic"]:
     lines.append(f'"{face}"={link}')
 open(sys.argv[1], "w", encoding="utf-16").write("\r\n".join(lines) + "\r\n")
 PY
