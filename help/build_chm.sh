@@ -94,6 +94,8 @@ fi
   fail "chmcmd wrote no Tandrel.chm"
 }
 
+# The build time chmcmd stores would make every build's bytes differ.
+"$PYTHON3" "$help_dir/pin_chm_time.py" "$work/Tandrel.chm" || fail "could not pin the CHM's times"
 "$PYTHON3" "$help_dir/check_chm.py" "$work/Tandrel.chm" "$help_dir/Tandrel.hhp" "${expected[@]}" ||
   fail "the compiled CHM is not as expected"
 

@@ -4,9 +4,9 @@
 # sections and no link time; the read-me opens in Notepad; and the unpacked
 # program passes the main-window, version and help tests.
 #
-#   package_test.sh SOURCE_DIR BIN_DIR VERSION
+#   package_test.sh SOURCE_DIR BIN_DIR VERSION VERSION_TEXT
 set -uo pipefail
-src=$1 bin=$2 version=$3
+src=$1 bin=$2 version=$3 version_text=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -63,6 +63,14 @@ fi
 stamp=$(x86_64-w64-mingw32-objdump -p "$exe" | grep 'Time/Date')
 grep -q '1970' <<<"$stamp" || fail "the packed exe carries a time stamp: $stamp"
 cmp -s "$dir/Tandrel.chm" "$bin/Tandrel.chm" || fail "the packed help file is not the built one"
+# Compiled again a second later, the help is the same bytes: the same sources
+# give the same zip, not only the same build.
+sleep 1
+if TANDREL_VERSION=$version_text "$src/help/build_chm.sh" "$src/help" "$work/chm" "$work/again.chm" >/dev/null 2>&1; then
+    cmp -s "$work/again.chm" "$bin/Tandrel.chm" || fail "a fresh compile of the help differs from the built one"
+else
+    fail "the help did not compile again"
+fi
 
 # The end-to-end tests take the program from the unpacked folder.
 for t in e2e_main_window e2e_version e2e_help; do
