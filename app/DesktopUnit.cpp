@@ -34,9 +34,10 @@ TDesktopForm::TDesktopForm(TForm* owner) : TForm(owner) {
 TDesktopForm::~TDesktopForm() = default;
 
 void TDesktopForm::FormCreate() {
-    FCursorHandle = static_cast<HCURSOR>(::LoadImageA(::GetModuleHandleW(nullptr), "Cursor_1",
-                                                      IMAGE_CURSOR, 32, 32, LR_DEFAULTCOLOR));
-    Screen.SetCursorHandle(kCrossHair, FCursorHandle);
+    FCursorHandle = Screen.SetCursorHandle(
+        kCrossHair,
+        UniqueCursor(static_cast<HCURSOR>(::LoadImageA(::GetModuleHandleW(nullptr), "Cursor_1",
+                                                       IMAGE_CURSOR, 32, 32, LR_DEFAULTCOLOR))));
     SetFormCursor(kCrossHair);
 }
 
