@@ -14,8 +14,12 @@ TApplication::TApplication() {
 }
 
 TApplication::~TApplication() {
-    while (!forms_.empty())
-        forms_.pop_back(); // later forms first, the main form last
+    // Later forms first, the main form last; each window goes while its
+    // object is whole, so the forms' FormDestroy runs.
+    while (!forms_.empty()) {
+        forms_.back()->Destroy();
+        forms_.pop_back();
+    }
     if (Application == this)
         Application = nullptr;
 }

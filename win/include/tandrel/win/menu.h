@@ -10,8 +10,8 @@
 namespace tandrel::win {
 
 struct MenuItemSpec {
-    int id; // 0 for a separator
-    const wchar_t* name;
+    int id;              // 0 for a separator
+    const wchar_t* name; // named in errors about the item
     const wchar_t* text;
 };
 
