@@ -1,6 +1,7 @@
 #include "DesktopUnit.h"
 
 #include "tandrel/win/handles.h"
+#include "tandrel/win/monitors.h"
 #include "tandrel/win/screen.h"
 
 namespace tandrel {
@@ -42,10 +43,11 @@ void TDesktopForm::FormCreate() {
 }
 
 void TDesktopForm::FormShow() {
-    FVirtualWidth = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    FVirtualHeight = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    FVirtualX = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-    FVirtualY = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT vs = VirtualScreenRect();
+    FVirtualX = vs.left;
+    FVirtualY = vs.top;
+    FVirtualWidth = vs.right - vs.left;
+    FVirtualHeight = vs.bottom - vs.top;
     SetBounds(FVirtualX, FVirtualY, FVirtualWidth, FVirtualHeight);
 
     FBitmap.Create(FVirtualWidth, FVirtualHeight);

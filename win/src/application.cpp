@@ -25,7 +25,6 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-    instance_ = ::GetModuleHandleW(nullptr);
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

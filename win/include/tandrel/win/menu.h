@@ -18,7 +18,6 @@ struct MenuItemSpec {
 class TPopupMenu {
 public:
     explicit TPopupMenu(std::span<const MenuItemSpec> items);
-    HMENU Handle() const { return menu_.get(); }
     // Shows the menu at a screen point; the chosen item reaches the owner
     // window as WM_COMMAND.
     void Popup(HWND owner, POINT screen) const;
