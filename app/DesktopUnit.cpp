@@ -1,6 +1,7 @@
 #include "DesktopUnit.h"
 
 #include "tandrel/win/handles.h"
+#include "tandrel/win/monitors.h"
 #include "tandrel/win/screen.h"
 
 namespace tandrel {
@@ -34,17 +35,19 @@ TDesktopForm::TDesktopForm(TForm* owner) : TForm(owner) {
 TDesktopForm::~TDesktopForm() = default;
 
 void TDesktopForm::FormCreate() {
-    FCursorHandle = static_cast<HCURSOR>(::LoadImageA(::GetModuleHandleW(nullptr), "Cursor_1",
-                                                      IMAGE_CURSOR, 32, 32, LR_DEFAULTCOLOR));
-    Screen.SetCursorHandle(kCrossHair, FCursorHandle);
+    FCursorHandle = Screen.SetCursorHandle(
+        kCrossHair,
+        UniqueCursor(static_cast<HCURSOR>(::LoadImageA(::GetModuleHandleW(nullptr), "Cursor_1",
+                                                       IMAGE_CURSOR, 32, 32, LR_DEFAULTCOLOR))));
     SetFormCursor(kCrossHair);
 }
 
 void TDesktopForm::FormShow() {
-    FVirtualWidth = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    FVirtualHeight = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    FVirtualX = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-    FVirtualY = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT vs = VirtualScreenRect();
+    FVirtualX = vs.left;
+    FVirtualY = vs.top;
+    FVirtualWidth = vs.right - vs.left;
+    FVirtualHeight = vs.bottom - vs.top;
     SetBounds(FVirtualX, FVirtualY, FVirtualWidth, FVirtualHeight);
 
     FBitmap.Create(FVirtualWidth, FVirtualHeight);

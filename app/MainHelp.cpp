@@ -1,7 +1,9 @@
 // Help viewer and version dialog.
 #include "MainUnit.h"
 
+#include "ModalDialog.h"
 #include "VersionDlg.h"
+#include "tandrel/win/handles.h"
 #include "tandrel/win/strings.h"
 
 #include <shellapi.h>
@@ -16,6 +18,10 @@ namespace {
 
 // What HelpExecInfo.lpFile points at.
 std::wstring HelpExecFile;
+
+// Owns the viewer's process handle that HelpExecInfo.hProcess shows; open
+// to the end of the run, closed when a later launch replaces it.
+win::UniqueHandle HelpProcess;
 
 // The help file's texts are in code page 932 (its language is Japanese).
 constexpr UINT kHelpCodePage = 932;
@@ -81,8 +87,8 @@ void TMainForm::OpenHelp() {
     // A failed relaunch keeps the mark of the earlier one.
     if (!HelpExecInfo.hProcess)
         HelpExecInfo.hProcess = previous;
-    else if (previous)
-        ::CloseHandle(previous);
+    else
+        HelpProcess.reset(HelpExecInfo.hProcess);
 }
 
 void TMainForm::CloseHelp() {
@@ -93,19 +99,7 @@ void TMainForm::CloseHelp() {
 }
 
 void TMainForm::OpenVersionDialog() {
-    // Restores the window even when the dialog's loop ends with an exception.
-    struct Restore {
-        TMainForm* self;
-        ~Restore() {
-            delete VersionForm;
-            VersionForm = nullptr;
-            self->SetFormStyleStayOnTop(true);
-        }
-    };
-    SetFormStyleStayOnTop(false);
-    Restore restore{this};
-    VersionForm = new TVersionForm(this);
-    VersionForm->ShowModal();
+    ShowModalDialog(*this, VersionForm);
 }
 
 } // namespace tandrel

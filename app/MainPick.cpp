@@ -25,10 +25,8 @@ void TMainForm::CreatePickWindows() {
 }
 
 void TMainForm::DestroyPickWindows() {
-    delete MonitorForm;
-    MonitorForm = nullptr;
-    delete DesktopForm;
-    DesktopForm = nullptr;
+    FreeForm(MonitorForm);
+    FreeForm(DesktopForm);
 }
 
 void TMainForm::StartPicking() {

@@ -1,6 +1,7 @@
 // Settings: the INI file and the settings dialog.
 #include "MainUnit.h"
 
+#include "ModalDialog.h"
 #include "SettingDlg.h"
 #include "tandrel/monitor.h"
 #include "tandrel/win/application.h"
@@ -40,19 +41,7 @@ void TMainForm::SaveSetting() {
 void TMainForm::OpenSettingDialog() {
     if (SettingForm)
         return;
-    // Not stay-on-top while the dialog is open, so nothing keeps it beneath
-    // the main window.
-    SetFormStyleStayOnTop(false);
-    struct Restore {
-        TMainForm* self;
-        ~Restore() {
-            delete SettingForm;
-            SettingForm = nullptr;
-            self->SetFormStyleStayOnTop(true);
-        }
-    } restore{this};
-    SettingForm = new TSettingForm(this, &FSetting);
-    SettingForm->ShowModal();
+    ShowModalDialog(*this, SettingForm, &FSetting);
 }
 
 } // namespace tandrel

@@ -3,6 +3,7 @@
 #include "../res/resource.h"
 #include "tandrel/win/application.h"
 #include "tandrel/win/clipboard.h"
+#include "tandrel/win/paths.h"
 #include "tandrel/win/screen.h"
 
 #include <array>
@@ -68,16 +69,11 @@ const MenuItemSpec kMainMenu[] = {
 };
 // clang-format on
 
-std::wstring DirectoryOf(const std::wstring& path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
 } // namespace
 
 TMainForm::TMainForm() : TForm(nullptr) {
     FExeName = Application ? Application->ExeName() : std::wstring();
-    FExeDir = DirectoryOf(FExeName);
+    FExeDir = FolderOf(FExeName);
     FDropPoint = {0, 0};
     PMmain = std::make_unique<TPopupMenu>(kMainMenu);
     CreateForm(kMainFormSpec, kMainControls);
@@ -86,10 +82,10 @@ TMainForm::TMainForm() : TForm(nullptr) {
 TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
-    Screen.SetCursorHandle(crMultiDrag,
-                           static_cast<HCURSOR>(::LoadImageW(::GetModuleHandleW(nullptr),
-                                                             MAKEINTRESOURCEW(IDC_MULTIDRAG),
-                                                             IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
+    Screen.SetCursorHandle(
+        crMultiDrag, UniqueCursor(static_cast<HCURSOR>(
+                         ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_MULTIDRAG),
+                                      IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE))));
     TMmain = &AddTimer(200, [this] { TMmainTimer(); });
     LoadSetting();
     CreatePickWindows();

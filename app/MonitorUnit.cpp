@@ -1,6 +1,7 @@
 #include "MonitorUnit.h"
 
 #include "tandrel/win/application.h"
+#include "tandrel/win/monitors.h"
 
 #include <algorithm>
 #include <string>
@@ -73,11 +74,11 @@ void TMonitorForm::FitBitmap() {
 }
 
 void TMonitorForm::FormShow() {
-    FVirtualWidth = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    FVirtualHeight = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    FVirtualX = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-    FVirtualY = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    FVirtualRect = {FVirtualX, FVirtualY, FVirtualX + FVirtualWidth, FVirtualY + FVirtualHeight};
+    FVirtualRect = VirtualScreenRect();
+    FVirtualX = FVirtualRect.left;
+    FVirtualY = FVirtualRect.top;
+    FVirtualWidth = FVirtualRect.right - FVirtualRect.left;
+    FVirtualHeight = FVirtualRect.bottom - FVirtualRect.top;
     FMonitors.clear();
     ::EnumDisplayMonitors(nullptr, &FVirtualRect, &TMonitorForm::MonitorEnumProc,
                           reinterpret_cast<LPARAM>(this));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace tandrel;
 using namespace tandrel::win;
 
@@ -164,4 +167,57 @@ TEST(Form, StayOnTopComesBackForAWindowThatOwnsOthers) {
     EXPECT_TRUE(topmost());
     EXPECT_EQ(::GetWindow(a.Handle(), GW_OWNER), f.Handle()) << "ownership is kept";
     EXPECT_EQ(::GetWindow(b.Handle(), GW_OWNER), f.Handle());
+}
+
+namespace {
+enum { kPlain = 20, kBuffered, kFocus };
+const ControlSpec kButtons[] = {
+    {kFocus, L"focus", Kind::Edit, 0, 10, 10, 40, 21, nullptr, nullptr, 0},
+    {kPlain, L"plain", Kind::Button, 0, 10, 40, 75, 25, L"コピー(&C)"},
+    {kBuffered, L"buffered", Kind::Button, 0, 100, 40, 75, 25, L"コピー(&C)", nullptr, -1,
+     kDoubleBuffered},
+};
+class ButtonForm : public TForm {
+public:
+    ButtonForm() : TForm(nullptr) {
+        CreateForm({.className = L"TButtonTestForm",
+                    .caption = L"buttons",
+                    .clientWidth = 190,
+                    .clientHeight = 80,
+                    .stayOnTop = true},
+                   kButtons);
+    }
+};
+std::vector<COLORREF> PixelsOf(HWND h) {
+    RECT rc;
+    ::GetClientRect(h, &rc);
+    std::vector<COLORREF> px;
+    HDC dc = ::GetDC(h);
+    for (int y = 0; y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x)
+            px.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(h, dc);
+    return px;
+}
+} // namespace
+
+// The double-buffered button draws through a memory bitmap; what reaches
+// the screen is the same face and text as an ordinary button's.
+TEST(Form, ADoubleBufferedButtonLooksLikeAnOrdinaryOne) {
+    ButtonForm f;
+    f.SetBounds(60, 60, f.Width(), f.Height());
+    f.Show();
+    ::UpdateWindow(f.Handle());
+    HWND plain = f.Control(kPlain), buffered = f.Control(kBuffered);
+    for (int round = 0; round < 2; ++round) {
+        ::InvalidateRect(buffered, nullptr, TRUE);
+        ::UpdateWindow(buffered);
+        ::UpdateWindow(plain);
+        const auto a = PixelsOf(plain), b = PixelsOf(buffered);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_TRUE(a == b) << "round " << round;
+        const auto distinct =
+            std::count_if(a.begin(), a.end(), [&](COLORREF c) { return c != a[0]; });
+        EXPECT_GT(distinct, 20) << "the button shows its text and frame";
+    }
 }

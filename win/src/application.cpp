@@ -14,14 +14,17 @@ TApplication::TApplication() {
 }
 
 TApplication::~TApplication() {
-    while (!forms_.empty())
-        forms_.pop_back(); // later forms first, the main form last
+    // Later forms first, the main form last; each window goes while its
+    // object is whole, so the forms' FormDestroy runs.
+    while (!forms_.empty()) {
+        forms_.back()->Destroy();
+        forms_.pop_back();
+    }
     if (Application == this)
         Application = nullptr;
 }
 
 void TApplication::Initialize() {
-    instance_ = ::GetModuleHandleW(nullptr);
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

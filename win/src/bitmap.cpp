@@ -2,23 +2,33 @@
 
 namespace tandrel::win {
 
-bool TDibBitmap::Create(int width, int height) {
-    Reset();
+UniqueBitmap CreateTopDownDib(int width, int height, void** bits) {
+    *bits = nullptr;
     if (width <= 0 || height <= 0)
-        return false;
+        return {};
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height; // top-down: row 0 first
+    bi.bmiHeader.biHeight = -height;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
+    UniqueBitmap bmp(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0));
+    if (!bmp || !*bits) {
+        *bits = nullptr;
+        return {};
+    }
+    return bmp;
+}
+
+bool TDibBitmap::Create(int width, int height) {
+    Reset();
     void* bits = nullptr;
+    UniqueBitmap bmp = CreateTopDownDib(width, height, &bits);
+    if (!bmp)
+        return false;
     UniqueMemDc dc(::CreateCompatibleDC(nullptr));
     if (!dc)
-        return false;
-    UniqueBitmap bmp(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bmp || !bits)
         return false;
     oldBitmap_ = ::SelectObject(dc.get(), bmp.get());
     dc_ = std::move(dc);

@@ -1,4 +1,5 @@
-#include "tandrel/win/form.h"
+// A form's lifetime, its message dispatch and the modal loop.
+#include "form_internal.h"
 
 #include "tandrel/win/application.h"
 #include "tandrel/win/screen.h"
@@ -6,36 +7,9 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include <algorithm>
-#include <set>
-
 namespace tandrel::win {
 
 namespace {
-
-constexpr wchar_t kFormProp[] = L"TandrelForm";
-constexpr wchar_t kPanelClass[] = L"TPanel";
-constexpr wchar_t kImageClass[] = L"TImage";
-constexpr UINT_PTR kSubclassId = 0x7A11;
-
-HINSTANCE Instance() {
-    return ::GetModuleHandleW(nullptr);
-}
-
-void RegisterChildClass(const wchar_t* name, WNDPROC proc) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    if (::GetClassInfoExW(Instance(), name, &wc))
-        return;
-    wc = WNDCLASSEXW{};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = Instance();
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = name;
-    ::RegisterClassExW(&wc);
-}
 
 DWORD BorderStyleBits(BorderStyle b, bool minimizeBox) {
     switch (b) {
@@ -51,27 +25,17 @@ DWORD BorderStyleBits(BorderStyle b, bool minimizeBox) {
 
 } // namespace
 
-COLORREF ResolveColor(TColor c) {
-    if (c == kBtnFace || c == kParentColor)
-        return ::GetSysColor(COLOR_BTNFACE);
-    return static_cast<COLORREF>(c & 0x00FFFFFF);
-}
-
-struct TForm::ControlState {
-    ControlSpec def;
-    HWND hwnd = nullptr;
-    TColor color = kParentColor;
-    UniqueIcon glyph;
-    HBITMAP image = nullptr; // not owned
-};
-
 TForm::TForm(TForm* owner) : owner_(owner) {}
 
 TForm::~TForm() {
-    if (hwnd_) {
-        HWND h = hwnd_;
-        ::DestroyWindow(h);
-    }
+    // Only a fallback: by now the derived part is gone, so its FormDestroy
+    // cannot run. Owners call Destroy() first.
+    Destroy();
+}
+
+void TForm::Destroy() {
+    if (hwnd_)
+        ::DestroyWindow(hwnd_); // WM_DESTROY runs FormDestroy; WM_NCDESTROY clears hwnd_
 }
 
 TForm* TForm::FromHandle(HWND hwnd) {
@@ -83,31 +47,10 @@ TForm* TForm::FromHandle(HWND hwnd) {
 void TForm::CreateForm(const FormSpec& def, std::span<const ControlSpec> controls) {
     spec_ = def;
     specs_.assign(controls.begin(), controls.end());
-    stayOnTop_ = def.stayOnTop;
 
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    if (!::GetClassInfoExW(Instance(), def.className, &wc)) {
-        wc = WNDCLASSEXW{};
-        wc.cbSize = sizeof(wc);
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = &TForm::WndProc;
-        wc.hInstance = Instance();
-        wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        if (def.icon) {
-            wc.hIcon = static_cast<HICON>(::LoadImageW(Instance(), def.icon, IMAGE_ICON,
-                                                       ::GetSystemMetrics(SM_CXICON),
-                                                       ::GetSystemMetrics(SM_CYICON), 0));
-            wc.hIconSm = static_cast<HICON>(::LoadImageW(Instance(), def.icon, IMAGE_ICON,
-                                                         ::GetSystemMetrics(SM_CXSMICON),
-                                                         ::GetSystemMetrics(SM_CYSMICON), 0));
-        }
-        wc.lpszClassName = def.className;
-        if (!::RegisterClassExW(&wc))
-            throw Exception("RegisterClassEx failed");
-    }
-    RegisterChildClass(kPanelClass, &TForm::PanelProc);
-    RegisterChildClass(kImageClass, &TForm::PanelProc);
+    RegisterWindowClass(def.className, &TForm::WndProc, def.icon);
+    RegisterWindowClass(kPanelClass, &TForm::PanelProc);
+    RegisterWindowClass(kImageClass, &TForm::PanelProc);
 
     const DWORD style = BorderStyleBits(def.border, def.minimizeBox) | WS_CLIPCHILDREN;
     DWORD exStyle = WS_EX_CONTROLPARENT;
@@ -134,238 +77,12 @@ void TForm::CreateForm(const FormSpec& def, std::span<const ControlSpec> control
 
     ApplyFont();
     CreateControls();
-
-    if (def.position == FormPosition::OwnerCenter && ownerWnd) {
-        RECT o{}, me{};
-        ::GetWindowRect(ownerWnd, &o);
-        ::GetWindowRect(hwnd_, &me);
-        const int w = me.right - me.left, h = me.bottom - me.top;
-        int x = o.left + ((o.right - o.left) - w) / 2;
-        int y = o.top + ((o.bottom - o.top) - h) / 2;
-        // Keep it on the owner's monitor.
-        MONITORINFO mi{};
-        mi.cbSize = sizeof(mi);
-        if (::GetMonitorInfoW(::MonitorFromWindow(ownerWnd, MONITOR_DEFAULTTONEAREST), &mi)) {
-            x = std::clamp(x, static_cast<int>(mi.rcWork.left),
-                           std::max<int>(mi.rcWork.left, mi.rcWork.right - w));
-            y = std::clamp(y, static_cast<int>(mi.rcWork.top),
-                           std::max<int>(mi.rcWork.top, mi.rcWork.bottom - h));
-        }
-        ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (def.position == FormPosition::OwnerCenter)
+        CentreOnOwner();
     FormCreate();
 }
 
-void TForm::ApplyFont() {
-    LOGFONTW lf{};
-    lf.lfHeight = Scale(spec_.fontHeight);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = DEFAULT_QUALITY;
-    wcsncpy_s(lf.lfFaceName, spec_.fontName, _TRUNCATE);
-    font_.reset(::CreateFontIndirectW(&lf));
-    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    for (auto& c : controls_)
-        ::SendMessageW(c->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
-}
-
-void TForm::CreateControls() {
-    // Creation order is z-order is tab order: per parent, tab stops first by
-    // their number, then the rest in table order; parents before children.
-    std::vector<int> parents{0};
-    for (size_t pi = 0; pi < parents.size(); ++pi) {
-        const int parentId = parents[pi];
-        std::vector<const ControlSpec*> kids;
-        for (const ControlSpec& s : specs_)
-            if (s.parent == parentId)
-                kids.push_back(&s);
-        std::stable_sort(kids.begin(), kids.end(), [](const ControlSpec* a, const ControlSpec* b) {
-            const int ta = a->tabOrder < 0 ? 1 << 20 : a->tabOrder;
-            const int tb = b->tabOrder < 0 ? 1 << 20 : b->tabOrder;
-            return ta < tb;
-        });
-        HWND parentWnd = parentId == 0 ? hwnd_ : Control(parentId);
-        for (const ControlSpec* s : kids) {
-            auto st = std::make_unique<ControlState>();
-            st->def = *s;
-            st->color = s->color;
-            const wchar_t* cls = WC_BUTTONW;
-            DWORD style = WS_CHILD | (s->flags & kHidden ? 0 : WS_VISIBLE);
-            DWORD ex = 0;
-            const bool tab = s->tabOrder >= 0;
-            switch (s->kind) {
-            case Kind::Button:
-                style |= (s->flags & kDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-                break;
-            case Kind::BitmapButton:
-                style |= BS_PUSHBUTTON | BS_ICON;
-                break;
-            case Kind::Label:
-                cls = WC_STATICW;
-                style |= SS_LEFT | SS_NOTIFY;
-                break;
-            case Kind::Edit:
-                cls = WC_EDITW;
-                style |= ES_LEFT | ES_AUTOHSCROLL | (s->flags & kReadOnly ? ES_READONLY : 0);
-                ex |= WS_EX_CLIENTEDGE;
-                break;
-            case Kind::Panel:
-                cls = kPanelClass;
-                style |= WS_CLIPCHILDREN;
-                ex |= WS_EX_CONTROLPARENT;
-                break;
-            case Kind::CheckBox:
-                style |= BS_AUTOCHECKBOX;
-                break;
-            case Kind::GroupBox:
-                style |= BS_GROUPBOX;
-                ex |= WS_EX_CONTROLPARENT;
-                break;
-            case Kind::UpDown:
-                cls = UPDOWN_CLASSW;
-                style |= UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
-                break;
-            case Kind::Image:
-                cls = kImageClass;
-                break;
-            }
-            if (tab && s->kind != Kind::Panel && s->kind != Kind::GroupBox)
-                style |= WS_TABSTOP;
-            st->hwnd = ::CreateWindowExW(ex, cls, s->text ? s->text : L"", style, Scale(s->x),
-                                         Scale(s->y), Scale(s->w), Scale(s->h), parentWnd,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(s->id)),
-                                         Instance(), nullptr);
-            if (!st->hwnd)
-                throw Exception("CreateWindowEx failed for a control");
-            ::SetPropW(st->hwnd, kFormProp, nullptr);
-            ::SendMessageW(st->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-            const bool needsSubclass =
-                s->kind == Kind::GroupBox || (s->kind == Kind::Label && (s->flags & kMouseEvents));
-            if (needsSubclass)
-                ::SetWindowSubclass(st->hwnd, &TForm::SubclassProc, kSubclassId,
-                                    reinterpret_cast<DWORD_PTR>(this));
-            if (s->kind == Kind::Panel || s->kind == Kind::Image)
-                ::SetWindowLongPtrW(st->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-            if (s->hint) {
-                if (!tooltip_) {
-                    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
-                                                 0, hwnd_, nullptr, Instance(), nullptr);
-                }
-                TTTOOLINFOW ti{};
-                ti.cbSize = sizeof(ti);
-                ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-                ti.hwnd = hwnd_;
-                ti.uId = reinterpret_cast<UINT_PTR>(st->hwnd);
-                ti.lpszText = const_cast<wchar_t*>(s->hint);
-                ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-            }
-            if (s->kind == Kind::Panel || s->kind == Kind::GroupBox)
-                parents.push_back(s->id);
-            controls_.push_back(std::move(st));
-        }
-    }
-    Layout(); // glyphs at this DPI
-}
-
-void TForm::Layout() {
-    for (auto& c : controls_) {
-        const ControlSpec& s = c->def;
-        ::SetWindowPos(c->hwnd, nullptr, Scale(s.x), Scale(s.y), Scale(s.w), Scale(s.h),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-        if (s.kind == Kind::BitmapButton && s.resource) {
-            const int px = Scale(16);
-            c->glyph.reset(static_cast<HICON>(::LoadImageW(Instance(), MAKEINTRESOURCEW(s.resource),
-                                                           IMAGE_ICON, px, px, LR_DEFAULTCOLOR)));
-            ::SendMessageW(c->hwnd, BM_SETIMAGE, IMAGE_ICON,
-                           reinterpret_cast<LPARAM>(c->glyph.get()));
-        }
-    }
-}
-
-TForm::ControlState* TForm::StateOf(HWND h) {
-    for (auto& c : controls_)
-        if (c->hwnd == h)
-            return c.get();
-    return nullptr;
-}
-
-TForm::ControlState* TForm::StateOf(int id) {
-    for (auto& c : controls_)
-        if (c->def.id == id)
-            return c.get();
-    return nullptr;
-}
-
-const TForm::ControlState* TForm::StateOf(int id) const {
-    for (auto& c : controls_)
-        if (c->def.id == id)
-            return c.get();
-    return nullptr;
-}
-
-HWND TForm::Control(int id) const {
-    const ControlState* st = StateOf(id);
-    return st ? st->hwnd : nullptr;
-}
-
-std::wstring TForm::ControlText(int id) const {
-    HWND h = Control(id);
-    if (!h)
-        return {};
-    const int n = ::GetWindowTextLengthW(h);
-    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
-    const int got = ::GetWindowTextW(h, s.data(), n + 1);
-    s.resize(static_cast<size_t>(std::max(got, 0)));
-    return s;
-}
-
-void TForm::SetControlText(int id, const std::wstring& text) {
-    if (HWND h = Control(id))
-        ::SetWindowTextW(h, text.c_str());
-}
-
-void TForm::SetControlColor(int id, TColor c) {
-    if (ControlState* st = StateOf(id)) {
-        st->color = c;
-        ::InvalidateRect(st->hwnd, nullptr, TRUE);
-    }
-}
-
-void TForm::SetImage(int id, HBITMAP bmp) {
-    if (ControlState* st = StateOf(id)) {
-        st->image = bmp;
-        ::InvalidateRect(st->hwnd, nullptr, TRUE);
-    }
-}
-
-HBRUSH TForm::BrushFor(TColor c) {
-    const COLORREF cr = ResolveColor(c);
-    auto it = brushes_.find(cr);
-    if (it == brushes_.end())
-        it = brushes_.emplace(cr, UniqueBrush(::CreateSolidBrush(cr))).first;
-    return it->second.get();
-}
-
-void TForm::PaintImage(const ControlState& st, HDC dc) {
-    RECT rc;
-    ::GetClientRect(st.hwnd, &rc);
-    TColor bg = kBtnFace;
-    if (const ControlState* p = StateOf(st.def.parent))
-        bg = p->color;
-    ::FillRect(dc, &rc, BrushFor(bg == kParentColor ? spec_.color : bg));
-    if (!st.image)
-        return;
-    BITMAP bm{};
-    ::GetObjectW(st.image, sizeof(bm), &bm);
-    UniqueMemDc mem(::CreateCompatibleDC(dc));
-    SelectGuard sel(mem.get(), st.image);
-    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::SetStretchBltMode(dc, HALFTONE);
-    ::AlphaBlend(dc, 0, 0, rc.right, rc.bottom, mem.get(), 0, 0, bm.bmWidth, bm.bmHeight, bf);
-}
-
-// --- visibility and geometry ------------------------------------------------
+// --- visibility ----------------------------------------------------------------
 
 void TForm::Show() {
     if (Visible())
@@ -384,83 +101,6 @@ void TForm::Hide() {
 
 bool TForm::Visible() const {
     return hwnd_ && (::GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE);
-}
-
-int TForm::Left() const {
-    RECT r{};
-    ::GetWindowRect(hwnd_, &r);
-    return r.left;
-}
-int TForm::Top() const {
-    RECT r{};
-    ::GetWindowRect(hwnd_, &r);
-    return r.top;
-}
-int TForm::Width() const {
-    RECT r{};
-    ::GetWindowRect(hwnd_, &r);
-    return r.right - r.left;
-}
-int TForm::Height() const {
-    RECT r{};
-    ::GetWindowRect(hwnd_, &r);
-    return r.bottom - r.top;
-}
-void TForm::SetLeft(int x) {
-    ::SetWindowPos(hwnd_, nullptr, x, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-void TForm::SetTop(int y) {
-    ::SetWindowPos(hwnd_, nullptr, Left(), y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-void TForm::SetBounds(int x, int y, int w, int h) {
-    ::SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-SIZE TForm::ClientSize() const {
-    RECT r{};
-    ::GetClientRect(hwnd_, &r);
-    return {r.right, r.bottom};
-}
-
-void TForm::SetCaption(const std::wstring& text) {
-    ::SetWindowTextW(hwnd_, text.c_str());
-}
-
-std::wstring TForm::Caption() const {
-    wchar_t buf[512];
-    const int n = ::GetWindowTextW(hwnd_, buf, 512);
-    return std::wstring(buf, static_cast<size_t>(std::max(n, 0)));
-}
-
-void TForm::SetFormStyleStayOnTop(bool onTop) {
-    stayOnTop_ = onTop;
-    constexpr UINT kFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-    ::SetWindowPos(hwnd_, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kFlags);
-    if (!onTop || (::GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST))
-        return;
-    // Wine links a window right behind the windows it owns and leaves it
-    // topmost only when the window after it is topmost as well. Unowned for
-    // the moment of the call, they no longer hold it back; owned and raised
-    // again, they are in front of it as before.
-    struct Owned {
-        HWND owner;
-        std::vector<HWND> windows;
-    } owned{hwnd_, {}};
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) -> BOOL {
-            auto* o = reinterpret_cast<Owned*>(lp);
-            if (::GetWindow(h, GW_OWNER) == o->owner)
-                o->windows.push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&owned));
-    for (HWND w : owned.windows)
-        ::SetWindowLongPtrW(w, GWLP_HWNDPARENT, 0);
-    ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, kFlags);
-    for (auto it = owned.windows.rbegin(); it != owned.windows.rend(); ++it) {
-        ::SetWindowLongPtrW(*it, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(hwnd_));
-        ::SetWindowPos(*it, HWND_TOPMOST, 0, 0, 0, 0, kFlags);
-    }
 }
 
 // --- modal showing and closing ----------------------------------------------
@@ -503,28 +143,6 @@ void TForm::Close() {
 void TForm::PreviewKeyDown(const MSG& msg) {
     if (spec_.keyPreview)
         FormKeyDown(static_cast<WORD>(msg.wParam));
-}
-
-TTimer& TForm::AddTimer(UINT interval, std::function<void()> onTimer) {
-    const UINT_PTR id = 100 + timers_.size();
-    timers_.push_back(std::unique_ptr<TTimer>(new TTimer(*this, id, interval, std::move(onTimer))));
-    return *timers_.back();
-}
-
-void TTimer::SetEnabled(bool on) {
-    if (on == enabled_)
-        return;
-    enabled_ = on;
-    if (on)
-        ::SetTimer(form_.Handle(), id_, interval_, nullptr);
-    else
-        ::KillTimer(form_.Handle(), id_);
-}
-
-void TTimer::SetInterval(UINT ms) {
-    interval_ = ms;
-    if (enabled_)
-        ::SetTimer(form_.Handle(), id_, interval_, nullptr);
 }
 
 // --- message dispatch --------------------------------------------------------
@@ -587,14 +205,18 @@ LRESULT TForm::ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* ha
         if (st && (st->def.kind == Kind::Panel || st->def.kind == Kind::GroupBox)) {
             RECT rc;
             ::GetClientRect(child, &rc);
-            ::FillRect(reinterpret_cast<HDC>(wp), &rc,
-                       BrushFor(st->color == kParentColor ? spec_.color : st->color));
+            ::FillRect(reinterpret_cast<HDC>(wp), &rc, BrushOf(st));
             return 1;
         }
         if (st && st->def.kind == Kind::Image)
             return 1;
         break;
     case WM_PAINT:
+        if (st && (st->def.flags & kDoubleBuffered) && st->def.kind != Kind::Panel &&
+            st->def.kind != Kind::Image) {
+            PaintBuffered(child);
+            return 0;
+        }
         if (st && (st->def.kind == Kind::Panel || st->def.kind == Kind::Image)) {
             PaintDc pdc(child);
             if (st->def.kind == Kind::Image)
@@ -682,19 +304,17 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
             ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
             return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
         }
-        if (st->def.kind == Kind::Label && (st->def.flags & kOpaque)) {
+        const bool opaque = st->def.kind == Kind::Label && (st->def.flags & kOpaque);
+        // An opaque label shows its own colour, everything else its parent's.
+        const HBRUSH brush = BrushOf(opaque ? st : StateOf(st->def.parent));
+        LOGBRUSH lb{};
+        ::GetObjectW(brush, sizeof(lb), &lb);
+        ::SetBkColor(dc, lb.lbColor);
+        if (opaque)
             ::SetBkMode(dc, OPAQUE);
-            ::SetBkColor(dc, ResolveColor(st->color));
-            return reinterpret_cast<LRESULT>(BrushFor(st->color));
-        }
-        TColor bg = spec_.color;
-        if (const ControlState* p = StateOf(st->def.parent))
-            if (p->def.kind == Kind::Panel && p->color != kParentColor)
-                bg = p->color;
-        ::SetBkColor(dc, ResolveColor(bg));
-        if (st->def.flags & kTransparent)
+        else if (st->def.flags & kTransparent)
             ::SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<LRESULT>(BrushFor(bg));
+        return reinterpret_cast<LRESULT>(brush);
     }
     case WM_CONTEXTMENU: {
         POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -711,12 +331,8 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         break;
     case WM_TIMER:
-        for (auto& t : timers_)
-            if (t->id_ == wp) {
-                if (t->onTimer_)
-                    t->onTimer_();
-                return 0;
-            }
+        if (FireTimer(wp))
+            return 0;
         break;
     case WM_ERASEBKGND:
         if (!erase_)
@@ -724,7 +340,7 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         {
             RECT rc;
             ::GetClientRect(hwnd_, &rc);
-            ::FillRect(reinterpret_cast<HDC>(wp), &rc, BrushFor(spec_.color));
+            ::FillRect(reinterpret_cast<HDC>(wp), &rc, BrushOf(nullptr));
         }
         return 1;
     case WM_PAINT: {

@@ -1,6 +1,9 @@
 #include "tandrel/win/menu.h"
 
 #include "tandrel/win/application.h"
+#include "tandrel/win/strings.h"
+
+#include <string>
 
 namespace tandrel::win {
 
@@ -8,10 +11,12 @@ TPopupMenu::TPopupMenu(std::span<const MenuItemSpec> items) : menu_(::CreatePopu
     if (!menu_)
         throw Exception("CreatePopupMenu failed");
     for (const MenuItemSpec& it : items) {
-        if (it.id == 0)
-            ::AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
-        else
-            ::AppendMenuW(menu_.get(), MF_STRING, static_cast<UINT_PTR>(it.id), it.text);
+        const BOOL added = it.id == 0 ? ::AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr)
+                                      : ::AppendMenuW(menu_.get(), MF_STRING,
+                                                      static_cast<UINT_PTR>(it.id), it.text);
+        if (!added)
+            throw Exception("cannot add the menu item " +
+                            (it.name ? WideToUtf8(it.name).value_or("?") : std::string("?")));
     }
 }
 

@@ -25,6 +25,12 @@ BOOL CALLBACK AddMonitorArea(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
 
 } // namespace
 
+RECT VirtualScreenRect() {
+    const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 std::vector<MonitorArea> MonitorAreas() {
     std::vector<MonitorArea> areas;
     ::EnumDisplayMonitors(nullptr, nullptr, &AddMonitorArea, reinterpret_cast<LPARAM>(&areas));

@@ -1,5 +1,7 @@
 #include "tandrel/win/png.h"
 
+#include "tandrel/win/bitmap.h"
+
 #include <wincodec.h>
 #include <wrl/client.h>
 
@@ -65,16 +67,11 @@ UniqueBitmap Decode(std::span<const std::byte> bytes) {
         width > kMaxSide || height > kMaxSide)
         return {};
 
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = static_cast<LONG>(width);
-    bi.bmiHeader.biHeight = -static_cast<LONG>(height); // top-down, like WIC's rows
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    // Top-down, like WIC's rows.
     void* bits = nullptr;
-    UniqueBitmap bitmap(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || !bits)
+    UniqueBitmap bitmap =
+        CreateTopDownDib(static_cast<int>(width), static_cast<int>(height), &bits);
+    if (!bitmap)
         return {};
     const UINT stride = width * 4;
     if (FAILED(converter->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits))))

@@ -4,22 +4,15 @@ namespace tandrel::win {
 
 TScreen Screen;
 
-TScreen::~TScreen() {
-    for (auto& [n, c] : table_)
-        if (c)
-            ::DestroyCursor(c);
-}
-
-void TScreen::SetCursorHandle(int number, HCURSOR cursor) {
-    auto it = table_.find(number);
-    if (it != table_.end() && it->second && it->second != cursor)
-        ::DestroyCursor(it->second);
-    table_[number] = cursor;
+HCURSOR TScreen::SetCursorHandle(int number, UniqueCursor cursor) {
+    UniqueCursor& slot = table_[number];
+    slot = std::move(cursor);
+    return slot.get();
 }
 
 HCURSOR TScreen::CursorHandle(int number) const {
     auto it = table_.find(number);
-    return it == table_.end() ? nullptr : it->second;
+    return it == table_.end() ? nullptr : it->second.get();
 }
 
 void TScreen::SetCursor(int number) {

@@ -30,8 +30,6 @@ public:
     void SetMainFormOnTaskBar(bool onTaskBar) { mainFormOnTaskBar_ = onTaskBar; }
     bool MainFormOnTaskBar() const { return mainFormOnTaskBar_; }
     void SetTitle(std::wstring title) { title_ = std::move(title); }
-    const std::wstring& Title() const { return title_; }
-    HINSTANCE Instance() const { return instance_; }
     const std::wstring& ExeName() const { return exeName_; }
 
     // Constructs a form owned by the application; the first becomes the main form.
@@ -57,7 +55,6 @@ public:
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
 
-    HINSTANCE instance_ = nullptr;
     std::wstring title_;
     std::wstring exeName_;
     bool mainFormOnTaskBar_ = false;

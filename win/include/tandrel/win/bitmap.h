@@ -16,6 +16,11 @@ class TDibBitmap {
 public:
     TDibBitmap() = default;
     TDibBitmap(int width, int height) { Create(width, height); }
+    // The bitmap is taken out of its DC before either is deleted: a bitmap
+    // still selected cannot be deleted.
+    ~TDibBitmap() { Reset(); }
+    TDibBitmap(const TDibBitmap&) = delete;
+    TDibBitmap& operator=(const TDibBitmap&) = delete;
     bool Create(int width, int height);
     void Reset();
 
@@ -24,7 +29,6 @@ public:
     int Height() const { return height_; }
     HDC Dc() const { return dc_.get(); }
     HBITMAP Handle() const { return bitmap_.get(); }
-    std::uint32_t* Bits() const { return bits_; }
 
     // The colour at (x, y), or nothing outside the picture.
     std::optional<TColor> Pixel(int x, int y) const {
@@ -44,5 +48,9 @@ private:
     int width_ = 0;
     int height_ = 0;
 };
+
+// A 32-bit top-down DIB section (row 0 first) of the given size, with its
+// pixel memory; empty when the size is not positive or the system refuses.
+UniqueBitmap CreateTopDownDib(int width, int height, void** bits);
 
 } // namespace tandrel::win

@@ -25,11 +25,11 @@ enum class Kind : std::uint8_t {
 enum Flags : unsigned {
     kNone = 0,
     kReadOnly = 1u << 0,
-    kTransparent = 1u << 1, // label drawn on its parent's background
-    kOpaque = 1u << 2,      // label filled with its own colour
-    kDoubleBuffered = 1u << 3,
-    kMouseEvents = 1u << 4, // MouseDown / MouseUp reach the form, with capture
-    kDefault = 1u << 5,     // default push button (Enter)
+    kTransparent = 1u << 1,    // label drawn on its parent's background
+    kOpaque = 1u << 2,         // label filled with its own colour
+    kDoubleBuffered = 1u << 3, // painted off screen, then copied in one go
+    kMouseEvents = 1u << 4,    // MouseDown / MouseUp reach the form, with capture
+    kDefault = 1u << 5,        // default push button (Enter)
     kHidden = 1u << 6,
 };
 
@@ -38,8 +38,8 @@ inline constexpr TColor kParentColor = 0xFF000000u;
 inline constexpr TColor kBtnFace = 0xFE000000u; // resolved to the system's face colour
 
 struct ControlSpec {
-    int id; // command id; also the key to find the control
-    const wchar_t* name;
+    int id;              // command id; also the key to find the control
+    const wchar_t* name; // named in errors about the control
     Kind kind;
     int parent;     // id of the parent control, 0 for the form
     int x, y, w, h; // in 96-DPI units, relative to the parent's client area

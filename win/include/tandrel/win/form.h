@@ -7,10 +7,10 @@
 #include "tandrel/win/handles.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tandrel::win {
@@ -42,19 +42,23 @@ class TTimer;
 class TForm {
 public:
     explicit TForm(TForm* owner);
+    // Destroys the window if Destroy() was not called, but without FormDestroy
+    // of a derived form: that part is gone by then.
     virtual ~TForm();
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
 
+    // Destroys the window and its controls while the whole object still
+    // exists, so FormDestroy runs; owners call it before deleting a form.
+    void Destroy();
+
     HWND Handle() const { return hwnd_; }
-    TForm* Owner() const { return owner_; }
     static TForm* FromHandle(HWND hwnd);
 
     // Visibility; FormShow runs before the window appears, FormHide after.
     void Show();
     void Hide();
     bool Visible() const;
-    void SetVisible(bool v) { v ? Show() : Hide(); }
 
     // Window rectangle in screen pixels.
     int Left() const;
@@ -70,11 +74,9 @@ public:
     std::wstring Caption() const;
 
     void SetFormStyleStayOnTop(bool onTop);
-    bool StayOnTop() const { return stayOnTop_; }
 
     int ShowModal();
     void SetModalResult(int r) { modalResult_ = r; }
-    int GetModalResult() const { return modalResult_; }
     void Close();
 
     UINT Dpi() const { return dpi_; }
@@ -116,7 +118,6 @@ protected:
     // The cursor shown over the client area (a number of the screen's table).
     void SetFormCursor(int number) { formCursor_ = number; }
 
-    bool Erases() const { return erase_; }
     void SetErases(bool erase) { erase_ = erase; }
 
 private:
@@ -127,13 +128,18 @@ private:
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
     void CreateControls();
+    void AddHint(HWND control, const wchar_t* hint);
     void Layout();
     void ApplyFont();
+    void CentreOnOwner();
     ControlState* StateOf(HWND h);
     ControlState* StateOf(int id);
     const ControlState* StateOf(int id) const;
-    HBRUSH BrushFor(TColor c);
-    void PaintImage(const ControlState& st, HDC dc);
+    // The background brush of a control (null: of the form itself).
+    HBRUSH BrushOf(ControlState* st);
+    void PaintImage(ControlState& st, HDC dc);
+    void PaintBuffered(HWND control);
+    bool FireTimer(UINT_PTR id);
     friend class TTimer;
 
     TForm* owner_;
@@ -142,11 +148,11 @@ private:
     std::vector<ControlSpec> specs_;
     std::vector<std::unique_ptr<ControlState>> controls_;
     std::vector<std::unique_ptr<TTimer>> timers_;
-    std::map<COLORREF, UniqueBrush> brushes_;
+    UniqueBrush formBrush_;
+    COLORREF formBrushColor_ = 0;
     UniqueFont font_;
-    HWND tooltip_ = nullptr;
+    HWND tooltip_ = nullptr; // owned by the form's window
     UINT dpi_ = 96;
-    bool stayOnTop_ = false;
     bool erase_ = true;
     bool inModal_ = false;
     int modalResult_ = mrNone;
@@ -158,7 +164,6 @@ class TTimer {
 public:
     void SetEnabled(bool on);
     bool Enabled() const { return enabled_; }
-    void SetInterval(UINT ms);
 
 private:
     friend class TForm;
@@ -170,5 +175,14 @@ private:
     bool enabled_ = false;
     std::function<void()> onTimer_;
 };
+
+// Destroys and deletes a form and clears the pointer to it (the forms'
+// globals), in the order that lets the form's FormDestroy run.
+template <typename T> void FreeForm(T*& form) {
+    if (T* f = std::exchange(form, nullptr)) {
+        f->Destroy();
+        delete f;
+    }
+}
 
 } // namespace tandrel::win

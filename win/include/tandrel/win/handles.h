@@ -7,73 +7,92 @@
 
 namespace tandrel::win {
 
-template <typename T, typename Deleter, T Null = T{}> class Unique {
+// Each handle kind names its type, its invalid value and how it is closed:
+// most use null, but CreateFile answers INVALID_HANDLE_VALUE.
+template <typename Traits> class Unique {
 public:
+    using T = typename Traits::Type;
+
     Unique() noexcept = default;
     explicit Unique(T h) noexcept : h_(h) {}
     Unique(const Unique&) = delete;
     Unique& operator=(const Unique&) = delete;
-    Unique(Unique&& o) noexcept : h_(std::exchange(o.h_, Null)) {}
+    Unique(Unique&& o) noexcept : h_(std::exchange(o.h_, Traits::Invalid())) {}
     Unique& operator=(Unique&& o) noexcept {
         if (this != &o)
-            reset(std::exchange(o.h_, Null));
+            reset(std::exchange(o.h_, Traits::Invalid()));
         return *this;
     }
     ~Unique() { reset(); }
 
     T get() const noexcept { return h_; }
-    explicit operator bool() const noexcept { return h_ != Null; }
-    T release() noexcept { return std::exchange(h_, Null); }
-    void reset(T h = Null) noexcept {
-        if (h_ != Null)
-            Deleter{}(h_);
+    explicit operator bool() const noexcept { return h_ != Traits::Invalid(); }
+    T release() noexcept { return std::exchange(h_, Traits::Invalid()); }
+    void reset(T h = Traits::Invalid()) noexcept {
+        if (h_ != Traits::Invalid() && h_ != h)
+            Traits::Close(h_);
         h_ = h;
     }
 
 private:
-    T h_ = Null;
+    T h_ = Traits::Invalid();
 };
 
-struct CloseHandleDeleter {
+// Traits for the kinds whose invalid value is null.
+template <typename H, typename Closer> struct NullInvalid {
+    using Type = H;
+    static Type Invalid() noexcept { return nullptr; }
+    static void Close(Type h) noexcept { Closer{}(h); }
+};
+
+struct CloseHandleFn {
     void operator()(HANDLE h) const noexcept { ::CloseHandle(h); }
 };
-struct DestroyWindowDeleter {
+struct DestroyWindowFn {
     void operator()(HWND h) const noexcept { ::DestroyWindow(h); }
 };
-struct DeleteDcDeleter {
+struct DeleteDcFn {
     void operator()(HDC h) const noexcept { ::DeleteDC(h); }
 };
-struct DeleteObjectDeleter {
+struct DeleteObjectFn {
     void operator()(HGDIOBJ h) const noexcept { ::DeleteObject(h); }
 };
-struct DestroyIconDeleter {
+struct DestroyIconFn {
     void operator()(HICON h) const noexcept { ::DestroyIcon(h); }
 };
-struct DestroyCursorDeleter {
+struct DestroyCursorFn {
     void operator()(HCURSOR h) const noexcept { ::DestroyCursor(h); }
 };
-struct DestroyMenuDeleter {
+struct DestroyMenuFn {
     void operator()(HMENU h) const noexcept { ::DestroyMenu(h); }
 };
-struct UnhookDeleter {
+struct UnhookFn {
     void operator()(HHOOK h) const noexcept { ::UnhookWindowsHookEx(h); }
 };
-struct GlobalFreeDeleter {
+struct GlobalFreeFn {
     void operator()(HGLOBAL h) const noexcept { ::GlobalFree(h); }
 };
 
-using UniqueHandle = Unique<HANDLE, CloseHandleDeleter>;
-using UniqueWindow = Unique<HWND, DestroyWindowDeleter>;
-using UniqueMemDc = Unique<HDC, DeleteDcDeleter>;
-using UniqueBitmap = Unique<HBITMAP, DeleteObjectDeleter>;
-using UniqueFont = Unique<HFONT, DeleteObjectDeleter>;
-using UniqueBrush = Unique<HBRUSH, DeleteObjectDeleter>;
-using UniquePen = Unique<HPEN, DeleteObjectDeleter>;
-using UniqueIcon = Unique<HICON, DestroyIconDeleter>;
-using UniqueCursor = Unique<HCURSOR, DestroyCursorDeleter>;
-using UniqueMenu = Unique<HMENU, DestroyMenuDeleter>;
-using UniqueHook = Unique<HHOOK, UnhookDeleter>;
-using UniqueGlobal = Unique<HGLOBAL, GlobalFreeDeleter>;
+// CreateFile answers INVALID_HANDLE_VALUE, not null, when it fails.
+struct FileTraits {
+    using Type = HANDLE;
+    static Type Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void Close(Type h) noexcept { ::CloseHandle(h); }
+};
+
+using UniqueHandle = Unique<NullInvalid<HANDLE, CloseHandleFn>>; // mutexes, processes
+using UniqueFile = Unique<FileTraits>;
+using UniqueWindow = Unique<NullInvalid<HWND, DestroyWindowFn>>;
+using UniqueMemDc = Unique<NullInvalid<HDC, DeleteDcFn>>;
+using UniqueBitmap = Unique<NullInvalid<HBITMAP, DeleteObjectFn>>;
+using UniqueFont = Unique<NullInvalid<HFONT, DeleteObjectFn>>;
+using UniqueBrush = Unique<NullInvalid<HBRUSH, DeleteObjectFn>>;
+using UniquePen = Unique<NullInvalid<HPEN, DeleteObjectFn>>;
+using UniqueIcon = Unique<NullInvalid<HICON, DestroyIconFn>>;
+using UniqueCursor = Unique<NullInvalid<HCURSOR, DestroyCursorFn>>;
+using UniqueMenu = Unique<NullInvalid<HMENU, DestroyMenuFn>>;
+using UniqueHook = Unique<NullInvalid<HHOOK, UnhookFn>>;
+using UniqueGlobal = Unique<NullInvalid<HGLOBAL, GlobalFreeFn>>;
 
 // A DC from GetDC/GetWindowDC, released with the window it came from.
 class WindowDc {

@@ -12,6 +12,9 @@ namespace tandrel::win {
 
 class TForm;
 
+// The virtual screen: all monitors, from its (possibly negative) origin.
+RECT VirtualScreenRect();
+
 // Bounds and work area of every monitor, in enumeration order.
 std::vector<MonitorArea> MonitorAreas();
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "tandrel/win/handles.h"
+
 #include <map>
 
 namespace tandrel::win {
@@ -12,8 +14,9 @@ inline constexpr int crMultiDrag = -16;
 
 class TScreen {
 public:
-    // Registers a cursor under a number; the table owns loaded cursors.
-    void SetCursorHandle(int number, HCURSOR cursor);
+    // Registers a cursor under a number; the table owns it from then on and
+    // destroys the one it replaces. Returns the handle, still usable.
+    HCURSOR SetCursorHandle(int number, UniqueCursor cursor);
     HCURSOR CursorHandle(int number) const;
 
     // Non-default: every window of the program shows this cursor.
@@ -23,10 +26,8 @@ public:
     // For WM_SETCURSOR: true when the override (or formCursor) was applied.
     bool ApplyCursor(int formCursor, bool inClient) const;
 
-    ~TScreen();
-
 private:
-    std::map<int, HCURSOR> table_;
+    std::map<int, UniqueCursor> table_;
     int cursor_ = crDefault;
 };
 

@@ -13,8 +13,10 @@ namespace tandrel::win {
 std::optional<std::wstring> Utf8ToWide(std::string_view s);
 std::optional<std::string> WideToUtf8(std::wstring_view s);
 
-// Nullopt when a character has no exact form in the code page, so callers can
-// fall back to the wide form of a call instead of sending '?' to the system.
+// Text for the ANSI form of a call (see tandrel/ansi.h for why those come
+// first and which checks apply in which code page). Nullopt when a character
+// has no exact form in the code page, so callers can fall back to the wide
+// form of a call instead of sending '?' to the system.
 std::optional<std::string> WideToAnsi(std::wstring_view s, UINT codePage = CP_ACP);
 std::wstring AnsiToWide(std::string_view s, UINT codePage = CP_ACP);
 

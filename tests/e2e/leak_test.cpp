@@ -1,0 +1,75 @@
+// A long session of picks leaves Tandrel holding what it held early on: the
+// same number of windows and of GDI objects after the hundredth pick-mode
+// cycle as after the tenth. Each cycle repaints the card, so every pick
+// reads a new colour; every fifth one is ended by Escape instead.
+#include "pick_session.h"
+#include "process_counts.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <random>
+
+using namespace e2e;
+using namespace pick;
+
+namespace {
+
+struct Held {
+    int windows = -1;
+    int gdi = -1;
+    bool operator==(const Held&) const = default;
+};
+
+// Read once the program is idle and the numbers have stopped moving (a
+// window just hidden may still be releasing what it painted with).
+Held HeldBy(Process& p) {
+    Held last, now;
+    WaitUntil(
+        [&] {
+            last = now;
+            Settle(100ms);
+            now = {counts::WindowCount(p.Id()), counts::LiveGdiObjects(p.Handle()).value_or(-1)};
+            return now == last;
+        },
+        5s, 0ms);
+    return now;
+}
+
+} // namespace
+
+TEST(Leak, AHundredPickCyclesHoldNoMoreThanTen) {
+    Session s;
+    ASSERT_TRUE(s.Ready()) << "Tandrel or the card did not start";
+    std::mt19937 rng(kSeed + 100);
+    // Away from the magnifier's first place at the top-left.
+    std::uniform_int_distribution<int> dx(420, 1200), dy(320, 980);
+    Values shown = s.Read();
+    Held afterTen;
+    for (int cycle = 1; cycle <= 100; ++cycle) {
+        SCOPED_TRACE(testing::Message() << "cycle " << cycle);
+        ASSERT_TRUE(s.SetCardPhase(cycle));
+        ASSERT_TRUE(s.EnterPickMode());
+        const POINT p{dx(rng), dy(rng)};
+        if (cycle % 5 == 0) {
+            PointerTo(p.x, p.y);
+            Tap(VK_ESCAPE);
+            ASSERT_TRUE(s.BackToIdle());
+        } else {
+            ASSERT_TRUE(s.ClickPick(p));
+            shown = ValuesOf(colorcard::CardColor(kSeed, cycle, p.x, p.y));
+        }
+        ASSERT_EQ(s.Read(), shown) << Show(s.Read());
+        if (cycle == 10) {
+            afterTen = HeldBy(s.tandrel().process());
+            ASSERT_GT(afterTen.windows, 0);
+            ASSERT_GT(afterTen.gdi, 0) << "the GDI handle table could not be read";
+        }
+    }
+    const Held afterHundred = HeldBy(s.tandrel().process());
+    std::cout << "after 10 cycles: " << afterTen.windows << " windows, " << afterTen.gdi
+              << " GDI objects; after 100: " << afterHundred.windows << ", " << afterHundred.gdi
+              << "\n";
+    EXPECT_EQ(afterHundred.windows, afterTen.windows);
+    EXPECT_EQ(afterHundred.gdi, afterTen.gdi);
+}

@@ -1,0 +1,79 @@
+// A form's rectangle, caption and first place on the screen.
+#include "form_internal.h"
+
+#include <algorithm>
+
+namespace tandrel::win {
+
+namespace {
+
+RECT WindowRectOf(HWND h) {
+    RECT r{};
+    ::GetWindowRect(h, &r);
+    return r;
+}
+
+constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+
+} // namespace
+
+int TForm::Left() const {
+    return WindowRectOf(hwnd_).left;
+}
+int TForm::Top() const {
+    return WindowRectOf(hwnd_).top;
+}
+int TForm::Width() const {
+    const RECT r = WindowRectOf(hwnd_);
+    return r.right - r.left;
+}
+int TForm::Height() const {
+    const RECT r = WindowRectOf(hwnd_);
+    return r.bottom - r.top;
+}
+void TForm::SetLeft(int x) {
+    ::SetWindowPos(hwnd_, nullptr, x, Top(), 0, 0, kMoveOnly);
+}
+void TForm::SetTop(int y) {
+    ::SetWindowPos(hwnd_, nullptr, Left(), y, 0, 0, kMoveOnly);
+}
+void TForm::SetBounds(int x, int y, int w, int h) {
+    ::SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+SIZE TForm::ClientSize() const {
+    RECT r{};
+    ::GetClientRect(hwnd_, &r);
+    return {r.right, r.bottom};
+}
+
+void TForm::SetCaption(const std::wstring& text) {
+    ::SetWindowTextW(hwnd_, text.c_str());
+}
+
+std::wstring TForm::Caption() const {
+    wchar_t buf[512];
+    const int n = ::GetWindowTextW(hwnd_, buf, 512);
+    return std::wstring(buf, static_cast<size_t>(std::max(n, 0)));
+}
+
+void TForm::CentreOnOwner() {
+    HWND ownerWnd = owner_ ? owner_->Handle() : nullptr;
+    if (!ownerWnd)
+        return;
+    const RECT o = WindowRectOf(ownerWnd);
+    const int w = Width(), h = Height();
+    int x = o.left + ((o.right - o.left) - w) / 2;
+    int y = o.top + ((o.bottom - o.top) - h) / 2;
+    // Keep it on the owner's monitor.
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (::GetMonitorInfoW(::MonitorFromWindow(ownerWnd, MONITOR_DEFAULTTONEAREST), &mi)) {
+        x = std::clamp(x, static_cast<int>(mi.rcWork.left),
+                       std::max<int>(mi.rcWork.left, mi.rcWork.right - w));
+        y = std::clamp(y, static_cast<int>(mi.rcWork.top),
+                       std::max<int>(mi.rcWork.top, mi.rcWork.bottom - h));
+    }
+    ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, kMoveOnly);
+}
+
+} // namespace tandrel::win
