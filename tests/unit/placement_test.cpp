@@ -50,18 +50,19 @@ TEST(StoredWindowPosition, IsTheRestoredPlaceInScreenCoordinates) {
          primary,
          {0, 40, 1920, 1080},
          {300, 200}},
-        // Workspace coordinates start at the work area of the window's own monitor.
+        // The offset is that of the window's own monitor; the coordinates stay
+        // those of the virtual screen.
         {"minimised on a monitor left of the primary, taskbar at its left",
          WindowShow::Minimized,
          {-32000, -32000},
-         {50, 100},
+         {-1230, 100},
          {-1280, 0, 0, 1024},
          {-1230, 0, 0, 1024},
          {-1180, 100}},
         {"minimised on a monitor above, taskbar at its top",
          WindowShow::Minimized,
          {-32000, -32000},
-         {10, 10},
+         {10, -890},
          {0, -900, 1600, 0},
          {0, -870, 1600, 0},
          {10, -860}},
