@@ -4,6 +4,7 @@
 #include "ModalDialog.h"
 #include "SettingDlg.h"
 #include "tandrel/monitor.h"
+#include "tandrel/placement.h"
 #include "tandrel/win/application.h"
 #include "tandrel/win/inifile.h"
 #include "tandrel/win/monitors.h"
@@ -30,10 +31,38 @@ void TMainForm::LoadSetting() {
     FSetting = s.setting;
 }
 
+namespace {
+
+Rect ToRect(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// Where the window comes back to: a window closed while minimised (from the
+// taskbar) must not store its minimised place.
+Point RestoredTopLeft(HWND hwnd) {
+    RECT now{};
+    ::GetWindowRect(hwnd, &now);
+    const WindowShow show = ::IsIconic(hwnd)   ? WindowShow::Minimized
+                            : ::IsZoomed(hwnd) ? WindowShow::Maximized
+                                               : WindowShow::Normal;
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (show == WindowShow::Normal || !::GetWindowPlacement(hwnd, &wp) ||
+        !::GetMonitorInfoW(::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi))
+        return {now.left, now.top};
+    return StoredWindowPosition(show, {now.left, now.top},
+                                {wp.rcNormalPosition.left, wp.rcNormalPosition.top},
+                                ToRect(mi.rcMonitor), ToRect(mi.rcWork));
+}
+
+} // namespace
+
 void TMainForm::SaveSetting() {
     if (FIniUnreadable)
         return;
-    const StoredSettings s{{Left(), Top()}, {FMonitorPos.x, FMonitorPos.y}, FSetting};
+    const StoredSettings s{RestoredTopLeft(Handle()), {FMonitorPos.x, FMonitorPos.y}, FSetting};
     // Failures stay silent; the file is then as it was.
     win::UpdateIniFile(FExeDir + IniFileName, [&](IniDocument& ini) { StoreSettings(ini, s); });
 }

@@ -13,6 +13,7 @@ PACKAGES=(
   locales fonts-ipafont-gothic fonts-wine
   fp-utils
   python3
+  clang libclang-rt-14-dev
 )
 
 SUDO=""

@@ -512,7 +512,7 @@ bool IniDocument::Set(std::wstring_view section, std::wstring_view key, std::wst
         if (lines_[last].ending == LineEnding::None)
             lines_[last].ending = newEnding_; // the file's last line; the new one takes its place
         else
-            added.ending = newEnding_;
+            added.ending = EndingBefore(last + 1);
         SetRaw(added, *encodedKey + *encodedValue);
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(last) + 1, added);
         return true;
@@ -530,6 +530,15 @@ bool IniDocument::Set(std::wstring_view section, std::wstring_view key, std::wst
     lines_.push_back(head);
     lines_.push_back(added);
     return true;
+}
+
+LineEnding IniDocument::EndingBefore(std::size_t next) const {
+    // A lone CR followed by an empty LF line would read back as one CR LF,
+    // and the blank line would be gone.
+    if (newEnding_ == LineEnding::Cr && next < lines_.size() && Raw(lines_[next]).empty() &&
+        lines_[next].ending == LineEnding::Lf)
+        return LineEnding::CrLf;
+    return newEnding_;
 }
 
 std::string IniDocument::Serialize() const {

@@ -341,6 +341,14 @@ const LoadCase kLoadCases[] = {
      L"25",
      true,
      SixKeys(10, 20, 5, 6, 25, 1, "\n")},
+    // Mostly lone CRs: the keys added before the empty LF line must not take
+    // it into a CR LF of their own.
+    {"CR line ends around an empty LF line",
+     "\r\r[Form]\rk=1\n\n[Monitor]\r",
+     {0, 0},
+     L"25",
+     true,
+     "\r\r[Form]\rk=1\nLeft=0\r\nTop=0\r\n\n[Monitor]\rLeft=0\rTop=0\r[Setting]\rGap=25\rMon=1\r"},
     {"duplicate keys and sections: the first wins",
      "[Form]\r\nLeft=70\r\nLeft=80\r\nTop=90\r\n[Monitor]\r\nLeft=5\r\nTop=6\r\n"
      "[Setting]\r\nGap=9\r\nGap=30\r\n[Setting]\r\nMon=0\r\n",
@@ -727,6 +735,22 @@ TEST(SettingsSave, AFileThatCannotBeReadOrReplacedStaysAsItWas) {
     }
 }
 
+TEST(SettingsSave, TheReplacedFileKeepsItsAttributes) {
+    TempDir dir;
+    Tandrel app(dir.path());
+    WriteFileBytes(app.ini(), SixKeys(0, 0, 5, 6, 10, 0));
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+    ASSERT_TRUE(::SetFileAttributesW(app.ini().c_str(), kept));
+    ASSERT_EQ(::GetFileAttributesW(app.ini().c_str()) & kept, kept);
+    ASSERT_TRUE(app.Start());
+    RaiseGap(app);
+    const auto after = ExitAndRead(app);
+    ASSERT_TRUE(after);
+    EXPECT_BYTES(*after, SixKeys(0, 0, 5, 6, 11, 0));
+    EXPECT_EQ(::GetFileAttributesW(app.ini().c_str()) & kept, kept) << "attributes lost";
+    EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::wstring>{L"Tandrel.exe", L"Tandrel.ini"}));
+}
+
 // --- a stored position no monitor shows --------------------------------------
 
 namespace {
@@ -780,3 +804,64 @@ TEST_P(SettingsPosition, IsAppliedWhenTheCaptionShowsElseBroughtOntoTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsPosition, testing::ValuesIn(kPositionCases),
                          CaseName<PositionCase>);
+
+// --- closed while minimised or maximised -------------------------------------
+
+namespace {
+
+enum class Shrink { Minimise, Maximise };
+enum class Ending { SystemClose, PostedClose };
+
+struct RestoredCase {
+    const char* name;
+    Shrink shrink;
+    Ending ending;
+};
+
+const RestoredCase kRestoredCases[] = {
+    // As the system menu's and the taskbar's "Close window" send them.
+    {"minimised then closed from the system menu", Shrink::Minimise, Ending::SystemClose},
+    {"minimised then sent WM_CLOSE", Shrink::Minimise, Ending::PostedClose},
+    {"maximised by another program then closed", Shrink::Maximise, Ending::PostedClose},
+};
+
+class SettingsRestored : public testing::TestWithParam<RestoredCase> {};
+
+} // namespace
+
+TEST_P(SettingsRestored, StoresThePlaceTheWindowComesBackTo) {
+    const RestoredCase& c = GetParam();
+    TempDir dir;
+    Tandrel app(dir.path());
+    WriteFileBytes(app.ini(), SixKeys(300, 200, 5, 6, 17, 0));
+    HWND main = app.Start();
+    ASSERT_TRUE(main);
+    const RECT before = WindowRect(main);
+    ASSERT_EQ(before.left, 300);
+    ASSERT_EQ(before.top, 200);
+
+    // Both the state and the new place, so the exit has a wrong place to store.
+    const auto moved = [&] {
+        const RECT r = WindowRect(main);
+        return r.left != before.left || r.top != before.top;
+    };
+    if (c.shrink == Shrink::Minimise) {
+        ::PostMessageW(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(main) && moved(); }, 5s))
+            << "not minimised away from its place";
+    } else {
+        ::ShowWindowAsync(main, SW_SHOWMAXIMIZED);
+        ASSERT_TRUE(WaitUntil([&] { return ::IsZoomed(main) && moved(); }, 5s))
+            << "not maximised away from its place";
+    }
+
+    if (c.ending == Ending::SystemClose)
+        ::PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+        ::PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
+    EXPECT_BYTES(ReadFileBytes(app.ini()), SixKeys(300, 200, 5, 6, 17, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsRestored, testing::ValuesIn(kRestoredCases),
+                         CaseName<RestoredCase>);

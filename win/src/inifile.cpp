@@ -4,6 +4,7 @@
 #include "tandrel/win/strings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tandrel::win {
 
@@ -48,27 +49,61 @@ FileBytes ReadWholeFile(const std::wstring& path, std::size_t maxBytes) {
 
 namespace {
 
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+// "target.<process>-<n><suffix>", a name beside target that is not taken.
+std::wstring UnusedNameBeside(const std::wstring& target, const wchar_t* suffix) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::wstring name = target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(counter++) + suffix;
+        if (::GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            ::GetLastError() == ERROR_FILE_NOT_FOUND)
+            return name;
+    }
+    return {};
 }
 
-// A fresh file beside target that no one else uses; invalid handle when the
-// folder takes no new files.
-HANDLE CreateTempBeside(const std::wstring& target, std::wstring* name) {
-    static unsigned counter = 0;
-    const std::wstring folder = FolderOf(target);
-    const std::wstring base = target.substr(folder.size());
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        *name = folder + base + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                std::to_wstring(counter++) + L".tmp";
-        HANDLE h = ::CreateFileW(name->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
-            return h;
+// A fresh file beside the target, closed and removed at the end of the scope
+// unless it has taken the target's place.
+class TempFile {
+public:
+    explicit TempFile(const std::wstring& target) {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            name_ = UnusedNameBeside(target, L".tmp");
+            if (name_.empty())
+                return;
+            // CREATE_NEW: a file made by someone else meanwhile is not ours.
+            handle_ = ::CreateFileW(name_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+            created_ = handle_ != INVALID_HANDLE_VALUE;
+            if (created_ || ::GetLastError() != ERROR_FILE_EXISTS)
+                return;
+        }
     }
-    return INVALID_HANDLE_VALUE;
-}
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() {
+        Close();
+        if (created_ && !placed_)
+            ::DeleteFileW(name_.c_str());
+    }
+
+    bool Opened() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Handle() const { return handle_; }
+    const std::wstring& Name() const { return name_; }
+    bool Close() {
+        if (handle_ == INVALID_HANDLE_VALUE)
+            return true;
+        return ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != FALSE;
+    }
+    // It is the target now: nothing to remove.
+    void Placed() { placed_ = true; }
+
+private:
+    std::wstring name_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    bool created_ = false;
+    bool placed_ = false;
+};
 
 bool WriteAll(HANDLE h, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -81,27 +116,60 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
     return true;
 }
 
+// ReplaceFileW carries the replaced file's attributes and security over on
+// Windows; Wine merges nothing and ignores the flags, so the attributes are
+// given to the new file here as well. The old file goes to a backup name
+// first: without one, a replace that fails halfway may leave no file at all
+// (Windows: ERROR_UNABLE_TO_MOVE_REPLACEMENT; Wine deletes it before moving
+// the new one in), and Wine leaves a stray file of its own behind.
+bool ReplaceKeepingAttributes(const std::wstring& path, TempFile& temp, DWORD attributes) {
+    constexpr DWORD kCarried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                               FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (attributes & kCarried)
+        ::SetFileAttributesW(temp.Name().c_str(), attributes & kCarried);
+
+    const std::wstring backup = UnusedNameBeside(path, L".bak");
+    if (backup.empty())
+        return false;
+    if (::ReplaceFileW(path.c_str(), temp.Name().c_str(), backup.c_str(),
+                       REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
+                       nullptr)) {
+        temp.Placed();
+        ::DeleteFileW(backup.c_str());
+        return true;
+    }
+    // The old file already went to the backup name: put it back.
+    if (::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+        ::MoveFileExW(backup.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
+    return false;
+}
+
 } // namespace
 
 bool WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
-    // A rename replaces a read-only file too (and Wine run as root would write
-    // into it), so the attribute is honoured here.
+    // A replace goes through a read-only file too (and Wine run as root would
+    // write into it), so the attribute is honoured here.
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return false;
 
-    std::wstring temp;
-    HANDLE h = CreateTempBeside(path, &temp);
-    if (h == INVALID_HANDLE_VALUE)
+    TempFile temp(path);
+    if (!temp.Opened())
         return false;
-    bool ok = WriteAll(h, bytes) && ::FlushFileBuffers(h);
-    ok = ::CloseHandle(h) && ok;
-    ok = ok && ::MoveFileExW(temp.c_str(), path.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok)
-        ::DeleteFileW(temp.c_str());
-    return ok;
+    const bool written = WriteAll(temp.Handle(), bytes) && ::FlushFileBuffers(temp.Handle());
+    if (!temp.Close() || !written)
+        return false;
+
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // A new file; a rename that replaces nothing, so a file that appeared
+        // meanwhile is not overwritten.
+        if (!::MoveFileExW(temp.Name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+            return false;
+        temp.Placed();
+        return true;
+    }
+    return ReplaceKeepingAttributes(path, temp, attributes);
 }
 
 std::optional<IniDocument> LoadIniFile(const std::wstring& path) {

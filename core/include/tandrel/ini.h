@@ -23,8 +23,10 @@
 //
 // Writing keeps every line that is not changed byte for byte, with its own
 // line ending, and keeps the byte-order mark. New lines take the file's most
-// frequent line ending (CR LF on ties and for a file without any), and a file
-// whose last line had no line ending still ends without one.
+// frequent line ending (CR LF on ties and for a file without any), except
+// where that ending would run into the next line's and read back as one (a
+// lone CR before an empty LF line: CR LF then), and a file whose last line had
+// no line ending still ends without one.
 #pragma once
 
 #include <functional>
@@ -108,6 +110,8 @@ private:
     std::wstring KeyValue(const Line& line) const;
     std::optional<std::size_t> FindSection(std::wstring_view section) const;
     std::size_t SectionEnd(std::size_t header) const;
+    // The ending for a line added before lines_[next].
+    LineEnding EndingBefore(std::size_t next) const;
 
     IniEncoding encoding_ = IniEncoding::Ansi;
     LineEnding newEnding_ = LineEnding::CrLf;

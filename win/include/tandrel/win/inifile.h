@@ -7,7 +7,7 @@
 // String rewrites the file in place line by line in its own form (blanks
 // around '=' and blank lines dropped, line ends changed), so a failed write
 // can leave a truncated file. Here the file is read once, changed in memory
-// with every other line kept byte for byte, and replaced in one rename.
+// with every other line kept byte for byte, and replaced in one step.
 #pragma once
 
 #include "tandrel/ini.h"
@@ -33,10 +33,12 @@ struct FileBytes {
 // file is neither loaded into memory nor overwritten.
 FileBytes ReadWholeFile(const std::wstring& path, std::size_t maxBytes = 16u << 20);
 
-// Replaces the file with bytes through a temporary file in the same folder and
-// one rename, so the file is either the old one or the new one, never a part.
-// A read-only file is not replaced. On any failure the old file is left as it
-// was, the temporary file is removed and false is returned.
+// Replaces the file with bytes through a temporary file in the same folder, so
+// the file is either the old one or the new one, never a part: ReplaceFileW
+// for an existing file (it keeps that file's attributes and security), a
+// rename for a new one. A read-only file is not replaced. On any failure the
+// old file is left as it was, the temporary file is removed and false is
+// returned.
 bool WriteFileAtomically(const std::wstring& path, std::string_view bytes);
 
 // The document in the file: empty (a new file) when it is missing, nullopt
