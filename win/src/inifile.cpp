@@ -72,9 +72,9 @@ public:
             if (name_.empty())
                 return;
             // CREATE_NEW: a file made by someone else meanwhile is not ours.
-            handle_ = ::CreateFileW(name_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-            created_ = handle_ != INVALID_HANDLE_VALUE;
+            handle_.reset(::CreateFileW(name_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+            created_ = static_cast<bool>(handle_);
             if (created_ || ::GetLastError() != ERROR_FILE_EXISTS)
                 return;
         }
@@ -87,20 +87,22 @@ public:
             ::DeleteFileW(name_.c_str());
     }
 
-    bool Opened() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Handle() const { return handle_; }
+    bool Opened() const { return static_cast<bool>(handle_); }
+    HANDLE Handle() const { return handle_.get(); }
     const std::wstring& Name() const { return name_; }
+    // A failed close can mean lost data, so it is reported, unlike the
+    // guard's own close.
     bool Close() {
-        if (handle_ == INVALID_HANDLE_VALUE)
+        if (!handle_)
             return true;
-        return ::CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != FALSE;
+        return ::CloseHandle(handle_.release()) != FALSE;
     }
     // It is the target now: nothing to remove.
     void Placed() { placed_ = true; }
 
 private:
     std::wstring name_;
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    UniqueFile handle_;
     bool created_ = false;
     bool placed_ = false;
 };
