@@ -70,13 +70,20 @@ void PickMode::End(PickActions& a, bool showMain) {
     magnifierShown_ = false;
 }
 
-void PickMode::Pick(PickActions& a, Point at, PickInput by) {
-    a.at = at;
+void PickMode::Pick(PickActions& a, const PickEvent& e, PickInput by) {
+    a.at = e.at;
     a.Add(PickAction::PickAt);
+    if (by == PickInput::Enter && e.source == InputSource::Window) {
+        // No keyboard hook saw it, and once the overlay is gone Enter's
+        // release goes to whichever window gets the keys: done at the press.
+        End(a, true);
+        return;
+    }
     a.Add(PickAction::HidePickWindows);
-    // The release may never reach the hook (the system skips a hook that is
-    // slow or gone); a poll of the input's state ends pick mode then.
-    a.Add(PickAction::PollRelease);
+    // A button's release may never reach the hook (the system skips a hook
+    // that is slow or gone); a poll of the button ends pick mode then.
+    if (by == PickInput::LeftButton)
+        a.Add(PickAction::PollRelease);
     state_ = PickState::WaitingForRelease;
     pending_ = by;
     magnifierShown_ = false;
@@ -122,7 +129,7 @@ PickActions PickMode::Handle(const PickEvent& e) {
             state_ = PickState::Active;
             a.Add(PickAction::ShowOverlay);
         } else if (state_ == PickState::WaitingForRelease) {
-            if (!e.releaseHeld)
+            if (pending_ == PickInput::LeftButton && !e.releaseHeld)
                 End(a, true);
         } else {
             a.Add(PickAction::StopTimer);
@@ -160,7 +167,7 @@ PickActions PickMode::Handle(const PickEvent& e) {
             // While arming there is no picture yet; while waiting, a held
             // Enter repeats.
             if (state_ == PickState::Active && !e.insideMagnifier)
-                Pick(a, e.at, PickInput::Enter);
+                Pick(a, e, PickInput::Enter);
         } else if (ArrowStep(e.key) != Point{0, 0} && e.source == InputSource::Hook) {
             a.at = e.at;
             a.nudge = ArrowStep(e.key);
@@ -177,7 +184,7 @@ PickActions PickMode::Handle(const PickEvent& e) {
     case PickEventKind::LeftDown:
         // A press on the magnifier is the user moving it.
         if (state_ == PickState::Active && !e.insideMagnifier)
-            Pick(a, e.at, PickInput::LeftButton);
+            Pick(a, e, PickInput::LeftButton);
         break;
 
     case PickEventKind::LeftUp:

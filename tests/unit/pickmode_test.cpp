@@ -109,6 +109,7 @@ PickMode Reach(From f) {
 
 const std::vector<A> kEnd = {A::RemoveHooks, A::StopTimer, A::HidePickWindows, A::ShowMain};
 const std::vector<A> kPick = {A::PickAt, A::HidePickWindows, A::PollRelease};
+const std::vector<A> kEnterPick = {A::PickAt, A::HidePickWindows};
 const std::vector<A> kNone = {};
 
 struct Row {
@@ -223,7 +224,7 @@ TEST(PickMode, APickWaitsForTheReleaseOfTheSameInput) {
         {From::Active, Ev(K::LeftDown, PickKey::Other, p, 10), S::WaitingForRelease, kPick},
         {From::ActiveNoMagnifier, Ev(K::LeftDown, PickKey::Other, p, 10), S::WaitingForRelease,
          kPick},
-        {From::Active, Ev(K::KeyDown, PickKey::Enter, p, 10), S::WaitingForRelease, kPick},
+        {From::Active, Ev(K::KeyDown, PickKey::Enter, p, 10), S::WaitingForRelease, kEnterPick},
         // A press or Enter on the magnifier picks nothing.
         {From::Active, Inside(Ev(K::LeftDown, PickKey::Other, p, 10)), S::Active, kNone},
         {From::Active, Inside(Ev(K::KeyDown, PickKey::Enter, p, 10)), S::Active, kNone},
@@ -304,10 +305,16 @@ TEST(PickMode, TheWindowsCopyOfAHookedInputCountsOnce) {
         EXPECT_EQ(List(m.Handle(Win(Ev(K::LeftUp, PickKey::Other, p, 950)))), kEnd);
     }
     {
-        // A dropped keyboard hook: Enter and Escape from the overlay.
+        // A dropped keyboard hook: the overlay's Enter picks and ends at
+        // once (its release would go elsewhere); its Escape ends.
         PickMode m = Reach(From::Active);
-        EXPECT_EQ(List(m.Handle(Win(Ev(K::KeyDown, PickKey::Enter, p, 40)))), kPick);
-        EXPECT_EQ(List(m.Handle(Win(Ev(K::KeyUp, PickKey::Enter, p, 41)))), kEnd);
+        std::vector<A> pickAndEnd = kEnd;
+        pickAndEnd.insert(pickAndEnd.begin(), A::PickAt);
+        const PickActions a = m.Handle(Win(Ev(K::KeyDown, PickKey::Enter, p, 40)));
+        EXPECT_EQ(List(a), pickAndEnd);
+        EXPECT_EQ(a.at, p);
+        EXPECT_EQ(m.State(), S::Idle);
+        EXPECT_TRUE(m.Handle(Win(Ev(K::KeyUp, PickKey::Enter, p, 41))).Empty());
         PickMode n = Reach(From::Active);
         EXPECT_EQ(List(n.Handle(Win(Ev(K::KeyDown, PickKey::Escape, p, 42)))), kEnd);
     }
@@ -332,7 +339,8 @@ TEST(PickMode, AMissedReleaseIsFoundByThePoll) {
     Check({
         {From::WaitingMouse, Poll(true), S::WaitingForRelease, kNone},
         {From::WaitingMouse, Poll(false), S::Idle, kEnd},
-        {From::WaitingEnter, Poll(false), S::Idle, kEnd},
+        // Keys have no poll: their release comes from the hook.
+        {From::WaitingEnter, Poll(false), S::WaitingForRelease, kNone},
         // The arming tick is not a poll.
         {From::Arming, Poll(false), S::Active, {A::StopTimer, A::ShowOverlay}},
     });

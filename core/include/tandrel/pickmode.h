@@ -56,9 +56,16 @@ struct PickEvent {
     std::uint32_t time = 0;
     // OverlayShown: whether the settings ask for the magnifier.
     bool magnifierOn = false;
-    // Timer while waiting for the release: the picking input is still held.
+    // Timer while waiting for a button's release: the button is still down.
     bool releaseHeld = true;
 };
+
+inline PickEvent MakePickEvent(PickEventKind kind, InputSource source = InputSource::Hook) {
+    PickEvent e;
+    e.kind = kind;
+    e.source = source;
+    return e;
+}
 
 enum class PickAction : std::uint8_t {
     InstallHooks,
@@ -66,7 +73,7 @@ enum class PickAction : std::uint8_t {
     HideMain,
     ShowMain,
     ArmTimer,    // the one-shot arming delay
-    PollRelease, // a repeating timer that checks whether the release was missed
+    PollRelease, // a repeating timer that checks whether a button's release was missed
     StopTimer,
     ShowOverlay,
     ShowMagnifier,
@@ -111,7 +118,7 @@ private:
     bool Duplicate(const PickEvent& e) const;
     void Remember(const PickEvent& e);
     void End(PickActions& a, bool showMain);
-    void Pick(PickActions& a, Point at, PickInput by);
+    void Pick(PickActions& a, const PickEvent& e, PickInput by);
 
     PickState state_ = PickState::Idle;
     PickInput pending_ = PickInput::None;
