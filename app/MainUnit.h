@@ -4,6 +4,7 @@
 #include "DesktopUnit.h"
 #include "MonitorUnit.h"
 #include "tandrel/color.h"
+#include "tandrel/drag.h"
 #include "tandrel/geometry.h"
 #include "tandrel/pickmode.h"
 #include "tandrel/settings.h"
@@ -85,6 +86,7 @@ public:
     // Sending values to another program.
     void FindTargetEdits();
     void DropValues();
+    void DragInputEvent(DragInput input);
 
     // Help and version.
     void OpenHelp();
@@ -119,6 +121,7 @@ protected:
     void Click(int id) override;
     void MouseDown(int id, win::MouseButton b, POINT client) override;
     void MouseUp(int id, win::MouseButton b, POINT client) override;
+    void MouseCaptureLost(int id) override;
     void ContextMenu(POINT screen) override;
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 

@@ -103,6 +103,8 @@ protected:
     virtual void Click(int /*controlId*/) {}
     virtual void MouseDown(int /*controlId*/, MouseButton, POINT /*client*/) {}
     virtual void MouseUp(int /*controlId*/, MouseButton, POINT /*client*/) {}
+    // The pressed control lost the pointer capture before the left release.
+    virtual void MouseCaptureLost(int /*controlId*/) {}
     virtual void ContextMenu(POINT /*screen*/) {}
     virtual void Notify(int /*controlId*/, NMHDR* /*hdr*/) {}
     // Return true with *result set to take a message before the default handling.
