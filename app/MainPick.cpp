@@ -20,6 +20,8 @@ namespace {
 constexpr UINT kArmingMs = 200;
 // How often a pick checks for a release its hook did not see.
 constexpr UINT kReleasePollMs = 50;
+// How often the magnifier's place in front of the overlay is checked.
+constexpr UINT kOrderWatchMs = 100;
 
 PickKey KeyOf(DWORD vk) {
     switch (vk) {
@@ -132,9 +134,16 @@ void TMainForm::RunPickActions(const PickActions& actions) {
             break;
         case PickAction::ArmTimer:
         case PickAction::PollRelease:
+        case PickAction::WatchOrder:
             TMmain->SetEnabled(false);
-            TMmain->SetInterval(a == PickAction::ArmTimer ? kArmingMs : kReleasePollMs);
+            TMmain->SetInterval(a == PickAction::ArmTimer      ? kArmingMs
+                                : a == PickAction::PollRelease ? kReleasePollMs
+                                                               : kOrderWatchMs);
             TMmain->SetEnabled(true);
+            break;
+        case PickAction::KeepMagnifierInFront:
+            if (DesktopForm)
+                DesktopForm->KeepMagnifierInFront();
             break;
         case PickAction::StopTimer:
             TMmain->SetEnabled(false);

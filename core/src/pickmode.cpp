@@ -131,6 +131,8 @@ PickActions PickMode::Handle(const PickEvent& e) {
         } else if (state_ == PickState::WaitingForRelease) {
             if (pending_ == PickInput::LeftButton && !e.releaseHeld)
                 End(a, true);
+        } else if (state_ == PickState::Active && magnifierShown_) {
+            a.Add(PickAction::KeepMagnifierInFront);
         } else {
             a.Add(PickAction::StopTimer);
         }
@@ -153,6 +155,9 @@ PickActions PickMode::Handle(const PickEvent& e) {
             a.at = e.at;
             a.Add(PickAction::UpdateMagnifier);
             a.Add(PickAction::TrackMagnifierRect);
+            // Wine restacks the overlay in front now and then without a
+            // message to either window; a look every so often undoes that.
+            a.Add(PickAction::WatchOrder);
         } else {
             a.Add(PickAction::HidePickWindows);
         }

@@ -28,11 +28,15 @@ const char* Name(S s) {
 }
 
 const char* Name(A a) {
-    static const char* const names[] = {
-        "InstallHooks",     "RemoveHooks", "HideMain",        "ShowMain",           "ArmTimer",
-        "PollRelease",      "StopTimer",   "ShowOverlay",     "ShowMagnifier",      "PickAt",
-        "HidePickWindows",  "Nudge",       "UpdateMagnifier", "TrackMagnifierRect", "SaveSettings",
-        "ReportHookFailure"};
+    static const char* const names[] = {"InstallHooks",    "RemoveHooks",
+                                        "HideMain",        "ShowMain",
+                                        "ArmTimer",        "PollRelease",
+                                        "WatchOrder",      "KeepMagnifierInFront",
+                                        "StopTimer",       "ShowOverlay",
+                                        "ShowMagnifier",   "PickAt",
+                                        "HidePickWindows", "Nudge",
+                                        "UpdateMagnifier", "TrackMagnifierRect",
+                                        "SaveSettings",    "ReportHookFailure"};
     return names[static_cast<int>(a)];
 }
 
@@ -98,6 +102,8 @@ PickMode Reach(From f) {
         return m;
     m.Handle(Ev(K::Timer));
     m.Handle(Shown(f != From::ActiveNoMagnifier));
+    if (f != From::ActiveNoMagnifier)
+        m.Handle(Ev(K::MagnifierShown));
     if (f == From::Active || f == From::ActiveNoMagnifier)
         return m;
     if (f == From::WaitingMouse)
@@ -148,7 +154,9 @@ TEST(PickMode, StartArmsOnceAndTheTimerShowsTheOverlayThenTheMagnifier) {
         {From::Idle, Ev(K::HooksFailed), S::Idle, kNone},
         // A late or stray tick changes nothing.
         {From::Idle, Ev(K::Timer), S::Idle, {A::StopTimer}},
-        {From::Active, Ev(K::Timer), S::Active, {A::StopTimer}},
+        {From::ActiveNoMagnifier, Ev(K::Timer), S::Active, {A::StopTimer}},
+        // While the magnifier shows, the timer keeps it in front.
+        {From::Active, Ev(K::Timer), S::Active, {A::KeepMagnifierInFront}},
     });
 
     PickMode m = Reach(From::Arming);
@@ -156,7 +164,7 @@ TEST(PickMode, StartArmsOnceAndTheTimerShowsTheOverlayThenTheMagnifier) {
     EXPECT_EQ(List(m.Handle(Shown(true))), (std::vector<A>{A::ShowMagnifier}));
     EXPECT_TRUE(m.MagnifierShown());
     const PickActions a = m.Handle(Ev(K::MagnifierShown, PickKey::Other, {30, 40}));
-    EXPECT_EQ(List(a), (std::vector<A>{A::UpdateMagnifier, A::TrackMagnifierRect}));
+    EXPECT_EQ(List(a), (std::vector<A>{A::UpdateMagnifier, A::TrackMagnifierRect, A::WatchOrder}));
     EXPECT_EQ(a.at, (Point{30, 40}));
 
     PickMode off = Reach(From::Arming);

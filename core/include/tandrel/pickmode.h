@@ -74,6 +74,8 @@ enum class PickAction : std::uint8_t {
     ShowMain,
     ArmTimer,    // the one-shot arming delay
     PollRelease, // a repeating timer that checks whether a button's release was missed
+    WatchOrder,  // a repeating timer that keeps the magnifier in front of the overlay
+    KeepMagnifierInFront,
     StopTimer,
     ShowOverlay,
     ShowMagnifier,
