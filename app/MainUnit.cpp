@@ -114,6 +114,15 @@ bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
     case WM_QUERYENDSESSION:
         *result = TRUE;
         return true;
+    case WM_ACTIVATEAPP:
+        // Another program came to the front mid-drag: the release will go
+        // there, so the drag ends now (releasing the capture says so).
+        if (!wp && FDragging) {
+            if (::GetCapture())
+                ::ReleaseCapture();
+            DragInputEvent(DragInput::CaptureLost);
+        }
+        return false;
     case WM_ENDSESSION:
         // The process may be gone after this returns: no WM_CLOSE follows.
         if (wp)
