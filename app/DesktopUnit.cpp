@@ -1,5 +1,8 @@
 #include "DesktopUnit.h"
 
+#include "MainUnit.h"
+#include "MonitorUnit.h"
+
 #include "tandrel/win/handles.h"
 #include "tandrel/win/monitors.h"
 #include "tandrel/win/screen.h"
@@ -23,6 +26,7 @@ const FormSpec kDesktopFormSpec{
 };
 
 constexpr int kCrossHair = 1;
+constexpr UINT kRaiseMagnifier = WM_APP + 1;
 
 } // namespace
 
@@ -78,14 +82,75 @@ void TDesktopForm::FormDestroy() {
     FBitmap.Reset();
 }
 
-bool TDesktopForm::HandleMessage(UINT msg, WPARAM, LPARAM, LRESULT* result) {
-    // Spanning monitors of different DPI must not resize the overlay: it
-    // stays on the virtual screen, pixel for pixel.
-    if (msg == WM_DPICHANGED) {
+bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    switch (msg) {
+    case WM_WINDOWPOSCHANGING: {
+        // Whatever raises the overlay (an activation, the system), it stays
+        // right behind the magnifier.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+        if (!(pos->flags & SWP_NOZORDER) && MonitorForm && MonitorForm->Visible() &&
+            pos->hwnd != MonitorForm->Handle())
+            pos->hwndInsertAfter = MonitorForm->Handle();
+        return false;
+    }
+    case WM_DPICHANGED:
+        // Spanning monitors of different DPI must not resize the overlay: it
+        // stays on the virtual screen, pixel for pixel.
         *result = 0;
         return true;
+    case WM_MOUSEACTIVATE:
+        // An activated overlay would rise above the magnifier.
+        *result = MA_NOACTIVATE;
+        return true;
+    case WM_CLOSE:
+        // Alt+F4 or a close from outside: the end of pick mode, not only of
+        // this window.
+        PickWindowInput(msg, wp);
+        *result = 0;
+        return true;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        PickWindowInput(msg, wp);
+        return false;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_CONTEXTMENU:
+    case WM_ACTIVATE:
+    case WM_SETFOCUS:
+    case WM_WINDOWPOSCHANGED:
+        // Under Wine these can raise the overlay past all our handling; the
+        // magnifier is put back in front once they are done.
+        KeepMagnifierInFront();
+        return false;
+    case kRaiseMagnifier:
+        if (MonitorForm && MonitorForm->Visible() && !MagnifierInFront())
+            ::SetWindowPos(MonitorForm->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        *result = 0;
+        return true;
+    default:
+        return false;
     }
+}
+
+bool TDesktopForm::MagnifierInFront() const {
+    if (!MonitorForm)
+        return false;
+    for (HWND h = ::GetWindow(Handle(), GW_HWNDPREV); h; h = ::GetWindow(h, GW_HWNDPREV))
+        if (h == MonitorForm->Handle())
+            return true;
     return false;
+}
+
+void TDesktopForm::KeepMagnifierInFront() {
+    if (Visible() && !MagnifierInFront())
+        ::PostMessageW(Handle(), kRaiseMagnifier, 0, 0);
 }
 
 std::optional<TColor> TDesktopForm::PixelAtScreen(Point p) const {

@@ -23,6 +23,11 @@ public:
     // The colour at a screen point, or nothing off the picture.
     std::optional<TColor> PixelAtScreen(Point p) const;
 
+    // The magnifier comes before the overlay in the window order; if not,
+    // it is raised once the current message is done.
+    bool MagnifierInFront() const;
+    void KeepMagnifierInFront();
+
 protected:
     void FormCreate() override;
     void FormShow() override;

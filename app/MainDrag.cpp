@@ -1,6 +1,7 @@
 // Sending values to another program by drag and drop.
 #include "MainUnit.h"
 
+#include "tandrel/drag.h"
 #include "tandrel/targets.h"
 #include "tandrel/win/screen.h"
 #include "tandrel/win/strings.h"
@@ -33,29 +34,40 @@ bool IsDragSource(int id) {
 } // namespace
 
 void TMainForm::FormKeyDown(WORD key) {
-    if (key == VK_ESCAPE && FDragging) {
-        FDragging = false;
-        Screen.SetCursor(crDefault);
-    }
+    if (key == VK_ESCAPE)
+        DragInputEvent(DragInput::Escape);
 }
 
 void TMainForm::MouseDown(int id, MouseButton b, POINT) {
-    if (!IsDragSource(id) || b != MouseButton::Left)
-        return;
-    if (ControlText(Erd).empty() || ControlText(Egd).empty() || ControlText(Ebd).empty())
-        return;
-    FDragging = true;
-    Screen.SetCursor(crMultiDrag);
-    FDropPoint = {-1, -1};
+    if (IsDragSource(id) && b == MouseButton::Left)
+        DragInputEvent(DragInput::Press);
 }
 
 void TMainForm::MouseUp(int id, MouseButton b, POINT) {
-    if (!IsDragSource(id) || b != MouseButton::Left || !FDragging)
-        return;
-    FDragging = false;
-    Screen.SetCursor(crDefault);
-    ::GetCursorPos(&FDropPoint);
-    DropValues();
+    if (IsDragSource(id) && b == MouseButton::Left)
+        DragInputEvent(DragInput::Release);
+}
+
+void TMainForm::MouseCaptureLost(int id) {
+    if (IsDragSource(id))
+        DragInputEvent(DragInput::CaptureLost);
+}
+
+void TMainForm::DragInputEvent(DragInput input) {
+    const bool complete =
+        !ControlText(Erd).empty() && !ControlText(Egd).empty() && !ControlText(Ebd).empty();
+    const DragStep step = NextDragStep(FDragging, input, complete);
+    FDragging = step.dragging;
+    if (step.showDragCursor) {
+        Screen.SetCursor(crMultiDrag);
+        FDropPoint = {-1, -1};
+    }
+    if (step.restoreCursor)
+        Screen.SetCursor(crDefault);
+    if (step.drop) {
+        ::GetCursorPos(&FDropPoint);
+        DropValues();
+    }
 }
 
 void TMainForm::FindTargetEdits() {

@@ -1,4 +1,5 @@
-// Pick mode: the hooks, the overlay and the magnifier.
+// Pick mode: the hooks, the overlay and the magnifier. What happens when is
+// decided by PickMode; this file carries it out.
 #include "DesktopUnit.h"
 #include "MainUnit.h"
 #include "MonitorUnit.h"
@@ -14,61 +15,218 @@ namespace tandrel {
 
 using namespace win;
 
-HHOOK KeyboardHook = nullptr;
-HHOOK MouseHook = nullptr;
-bool KeyReleasePending = false;
-bool MouseReleasePending = false;
+namespace {
 
-void TMainForm::CreatePickWindows() {
-    DesktopForm = new TDesktopForm(this);
-    MonitorForm = new TMonitorForm(this, &FCursorPoint, &DesktopForm->Picture());
+constexpr UINT kArmingMs = 200;
+// How often a pick checks for a release its hook did not see.
+constexpr UINT kReleasePollMs = 50;
+// How often the magnifier's place in front of the overlay is checked.
+constexpr UINT kOrderWatchMs = 100;
+
+PickKey KeyOf(DWORD vk) {
+    switch (vk) {
+    case VK_RETURN:
+        return PickKey::Enter;
+    case VK_ESCAPE:
+        return PickKey::Escape;
+    case VK_LEFT:
+        return PickKey::Left;
+    case VK_UP:
+        return PickKey::Up;
+    case VK_RIGHT:
+        return PickKey::Right;
+    case VK_DOWN:
+        return PickKey::Down;
+    default:
+        return PickKey::Other;
+    }
 }
 
+bool LeftButtonDown() {
+    // The async state is of the physical buttons.
+    const int vk = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    return (::GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+} // namespace
+
+HHOOK KeyboardHook() {
+    const TPickHooks* h = MainForm ? MainForm->Hooks() : nullptr;
+    return h ? h->Keyboard.get() : nullptr;
+}
+
+HHOOK MouseHook() {
+    const TPickHooks* h = MainForm ? MainForm->Hooks() : nullptr;
+    return h ? h->Mouse.get() : nullptr;
+}
+
+bool KeyReleasePending() {
+    return MainForm && MainForm->Picker().Pending() == PickInput::Enter;
+}
+
+bool MouseReleasePending() {
+    return MainForm && MainForm->Picker().Pending() == PickInput::LeftButton;
+}
+
+void TMainForm::CreatePickWindows() {
+    FDesktopForm = std::make_unique<TDesktopForm>(this);
+    DesktopForm = FDesktopForm.get();
+    // Owned by the overlay's window, so it stays in front of the overlay
+    // whatever is clicked.
+    FMonitorForm =
+        std::make_unique<TMonitorForm>(FDesktopForm.get(), &FCursorPoint, &FDesktopForm->Picture());
+    MonitorForm = FMonitorForm.get();
+}
+
+// The one place the pick windows go: the magnifier first, as the overlay's
+// window owns it.
 void TMainForm::DestroyPickWindows() {
-    FreeForm(MonitorForm);
-    FreeForm(DesktopForm);
+    MonitorForm = nullptr;
+    if (FMonitorForm)
+        FMonitorForm->Destroy();
+    FMonitorForm.reset();
+    DesktopForm = nullptr;
+    if (FDesktopForm)
+        FDesktopForm->Destroy();
+    FDesktopForm.reset();
 }
 
 void TMainForm::StartPicking() {
-    if (FPicking)
-        return;
-    FPicking = true;
-    // Nothing has picked in this pick mode yet: a release left over from an
-    // earlier one, ended by Escape, must not end this one.
-    KeyReleasePending = false;
-    MouseReleasePending = false;
-    if (!InstallHooks()) {
-        FPicking = false;
-        ::MessageBoxW(Handle(),
-                      L"キーボードとマウスのフックを設定できないため、色を取得できません。",
-                      L"Tandrel", MB_OK | MB_ICONWARNING);
-        return;
-    }
-    Hide();
-    TMmain->SetEnabled(true);
+    HandlePickEvent(MakePickEvent(PickEventKind::Start));
 }
 
 void TMainForm::TMmainTimer() {
-    TMmain->SetEnabled(false);
-    // Pick mode may have ended (Escape) before the overlay was due.
-    if (!FPicking || !DesktopForm || !MonitorForm)
+    PickEvent e = MakePickEvent(PickEventKind::Timer);
+    if (FPickMode.Pending() == PickInput::LeftButton)
+        e.releaseHeld = LeftButtonDown();
+    HandlePickEvent(e);
+}
+
+void TMainForm::HandlePickEvent(const PickEvent& e) {
+    const PickActions actions = FPickMode.Handle(e);
+    FPicking = FPickMode.Picking();
+    RunPickActions(actions);
+}
+
+void TMainForm::EndPickingForError() noexcept {
+    // The hooks first: a box's message loop would call them.
+    FHooks.reset();
+    try {
+        HandlePickEvent(MakePickEvent(PickEventKind::Exception));
+    } catch (...) {
+    }
+    FPicking = FPickMode.Picking();
+}
+
+void TMainForm::RunPickActions(const PickActions& actions) {
+    for (const PickAction a : actions) {
+        switch (a) {
+        case PickAction::InstallHooks:
+            if (!InstallHooks()) {
+                HandlePickEvent(MakePickEvent(PickEventKind::HooksFailed));
+                return;
+            }
+            break;
+        case PickAction::RemoveHooks:
+            RemoveHooks();
+            break;
+        case PickAction::HideMain:
+            Hide();
+            break;
+        case PickAction::ShowMain:
+            Show();
+            break;
+        case PickAction::ArmTimer:
+        case PickAction::PollRelease:
+        case PickAction::WatchOrder:
+            TMmain->SetEnabled(false);
+            TMmain->SetInterval(a == PickAction::ArmTimer      ? kArmingMs
+                                : a == PickAction::PollRelease ? kReleasePollMs
+                                                               : kOrderWatchMs);
+            TMmain->SetEnabled(true);
+            break;
+        case PickAction::KeepMagnifierInFront:
+            if (DesktopForm)
+                DesktopForm->KeepMagnifierInFront();
+            break;
+        case PickAction::StopTimer:
+            TMmain->SetEnabled(false);
+            break;
+        case PickAction::ShowOverlay:
+            ShowOverlay();
+            break;
+        case PickAction::ShowMagnifier:
+            ShowMagnifier();
+            break;
+        case PickAction::PickAt:
+            PickColorAt({actions.at.x, actions.at.y});
+            break;
+        case PickAction::HidePickWindows:
+            HidePickWindows();
+            break;
+        case PickAction::Nudge: {
+            ::SetCursorPos(actions.at.x + actions.nudge.x, actions.at.y + actions.nudge.y);
+            // A move of no distance lets the mouse hook see the new place.
+            INPUT in{};
+            in.type = INPUT_MOUSE;
+            in.mi.dwFlags = MOUSEEVENTF_MOVE;
+            ::SendInput(1, &in, sizeof(in));
+            break;
+        }
+        case PickAction::UpdateMagnifier:
+            if (MonitorForm) {
+                FCursorPoint = {actions.at.x, actions.at.y};
+                MonitorForm->UpdateView();
+            }
+            break;
+        case PickAction::TrackMagnifierRect:
+            TrackMonitorRect();
+            break;
+        case PickAction::SaveSettings:
+            SaveSetting();
+            break;
+        case PickAction::ReportHookFailure:
+            ::MessageBoxW(Handle(),
+                          L"キーボードとマウスのフックを設定できないため、色を取得できません。",
+                          L"Tandrel", MB_OK | MB_ICONWARNING);
+            break;
+        }
+    }
+}
+
+void TMainForm::ShowOverlay() {
+    if (!DesktopForm)
         return;
     DesktopForm->Show();
-    if (FSetting.Mon) {
-        // Placed before it appears, so it does not flash at its old place.
+    // The overlay takes the keys (its own Escape, Alt+F4); clicks never
+    // activate it, so it keeps them.
+    ::SetForegroundWindow(DesktopForm->Handle());
+    // Input handled during the show may have ended or picked already.
+    PickEvent e = MakePickEvent(PickEventKind::OverlayShown);
+    e.magnifierOn = FSetting.Mon;
+    HandlePickEvent(e);
+}
+
+void TMainForm::ShowMagnifier() {
+    if (!MonitorForm)
+        return;
+    // Placed before it appears, so it does not flash at its old place.
+    MonitorForm->SetLeft(FMonitorPos.x);
+    MonitorForm->SetTop(FMonitorPos.y);
+    if (const auto place = ReachablePosition(*MonitorForm, FMonitorPos)) {
+        FMonitorPos = *place;
         MonitorForm->SetLeft(FMonitorPos.x);
         MonitorForm->SetTop(FMonitorPos.y);
-        if (const auto place = ReachablePosition(*MonitorForm, FMonitorPos)) {
-            FMonitorPos = *place;
-            MonitorForm->SetLeft(FMonitorPos.x);
-            MonitorForm->SetTop(FMonitorPos.y);
-        }
-        MonitorForm->Show();
-        ::GetCursorPos(&FCursorPoint);
-        MonitorForm->UpdateView();
-        FMonitorRect = {FMonitorPos.x, FMonitorPos.y, FMonitorPos.x + MonitorForm->Width(),
-                        FMonitorPos.y + MonitorForm->Height()};
     }
+    MonitorForm->ShowNoActivate();
+    // In front of the overlay, which has just been raised by taking the keys.
+    ::SetWindowPos(MonitorForm->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    POINT p{};
+    ::GetCursorPos(&p);
+    PickEvent e = MakePickEvent(PickEventKind::MagnifierShown);
+    e.at = {p.x, p.y};
+    HandlePickEvent(e);
 }
 
 void TMainForm::PickColorAt(POINT p) {
@@ -78,27 +236,23 @@ void TMainForm::PickColorAt(POINT p) {
     const Point origin = DesktopForm->Origin();
     FVirtualOrigin = {origin.x, origin.y};
     // Off the picture (or no picture): the values shown stay as they are.
-    if (const auto c = DesktopForm->PixelAtScreen({p.x, p.y}))
+    if (const auto c = DesktopForm->Picture().Pixel(p.x - FVirtualOrigin.x, p.y - FVirtualOrigin.y))
         ShowColor(*c);
 }
 
 bool TMainForm::InstallHooks() {
     auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(Handle(), GWLP_HINSTANCE));
-    KeyboardHook = ::SetWindowsHookExA(WH_KEYBOARD_LL, &KeyboardHookProc, instance, 0);
-    MouseHook = ::SetWindowsHookExA(WH_MOUSE_LL, &MouseHookProc, instance, 0);
-    if (KeyboardHook && MouseHook)
-        return true;
-    RemoveHooks();
-    return false;
+    auto hooks = std::make_unique<TPickHooks>();
+    hooks->Keyboard.reset(::SetWindowsHookExA(WH_KEYBOARD_LL, &KeyboardHookProc, instance, 0));
+    hooks->Mouse.reset(::SetWindowsHookExA(WH_MOUSE_LL, &MouseHookProc, instance, 0));
+    if (!hooks->Keyboard || !hooks->Mouse)
+        return false; // the one that was installed goes with `hooks`
+    FHooks = std::move(hooks);
+    return true;
 }
 
 void TMainForm::RemoveHooks() {
-    if (KeyboardHook)
-        ::UnhookWindowsHookEx(KeyboardHook);
-    KeyboardHook = nullptr;
-    if (MouseHook)
-        ::UnhookWindowsHookEx(MouseHook);
-    MouseHook = nullptr;
+    FHooks.reset();
 }
 
 void TMainForm::HidePickWindows() {
@@ -118,119 +272,96 @@ void TMainForm::TrackMonitorRect() {
                     FMonitorPos.y + MonitorForm->Height()};
 }
 
-void TMainForm::EndPicking() {
-    RemoveHooks();
-    TMmain->SetEnabled(false);
-    Show();
-    FPicking = false;
-}
-
 bool TMainForm::InsideMonitor(POINT q) const {
     return MonitorForm && MonitorForm->Visible() && q.x >= FMonitorRect.left &&
            q.x < FMonitorRect.right && q.y >= FMonitorRect.top && q.y < FMonitorRect.bottom;
 }
 
-bool TMainForm::Arming() const {
-    return FPicking && TMmain && TMmain->Enabled();
-}
-
 // --- hook procedures ---------------------------------------------------------
 
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM message, LPARAM record) {
-    if (code < 0)
-        return ::CallNextHookEx(KeyboardHook, code, message, record);
-    Guarded(
-        [&] {
-            TMainForm* f = MainForm;
-            if (!f)
+    if (code >= 0 && (message == WM_KEYDOWN || message == WM_KEYUP)) {
+        Guarded(
+            [&] {
+                TMainForm* f = MainForm;
+                if (!f)
+                    return 0;
+                const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(record);
+                PickEvent e = MakePickEvent(message == WM_KEYDOWN ? PickEventKind::KeyDown
+                                                                  : PickEventKind::KeyUp);
+                e.key = KeyOf(k->vkCode);
+                e.time = k->time;
+                // Enter picks and the arrows move from the pointer's place.
+                if (e.key != PickKey::Other && e.key != PickKey::Escape) {
+                    POINT p{};
+                    ::GetCursorPos(&p);
+                    e.at = {p.x, p.y};
+                    e.insideMagnifier = f->InsideMonitor(p);
+                }
+                f->HandlePickEvent(e);
                 return 0;
-            const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(record);
-            if (message == WM_KEYDOWN) {
-                POINT p{};
-                ::GetCursorPos(&p);
-                switch (k->vkCode) {
-                case VK_RETURN:
-                    // While arming there is no picture to read yet.
-                    if (!f->Arming() && !f->InsideMonitor(p)) {
-                        f->PickColorAt(p);
-                        f->HidePickWindows();
-                        KeyReleasePending = true;
-                    }
-                    break;
-                case VK_ESCAPE:
-                    f->HidePickWindows();
-                    f->EndPicking();
-                    break;
-                case VK_LEFT:
-                case VK_UP:
-                case VK_RIGHT:
-                case VK_DOWN: {
-                    const int dx = k->vkCode == VK_LEFT ? -1 : k->vkCode == VK_RIGHT ? 1 : 0;
-                    const int dy = k->vkCode == VK_UP ? -1 : k->vkCode == VK_DOWN ? 1 : 0;
-                    ::SetCursorPos(p.x + dx, p.y + dy);
-                    // A move of no distance lets the mouse hook see the new place.
-                    INPUT in{};
-                    in.type = INPUT_MOUSE;
-                    in.mi.dwFlags = MOUSEEVENTF_MOVE;
-                    ::SendInput(1, &in, sizeof(in));
-                    break;
-                }
-                default:
-                    break;
-                }
-            } else if (message == WM_KEYUP && k->vkCode == VK_RETURN && KeyReleasePending) {
-                KeyReleasePending = false;
-                f->EndPicking();
-            }
-            return 0;
-        },
-        0);
+            },
+            0);
+    }
     // Keys are never swallowed.
-    return ::CallNextHookEx(KeyboardHook, code, message, record);
+    return ::CallNextHookEx(KeyboardHook(), code, message, record);
 }
 
 LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record) {
-    if (code < 0)
-        return ::CallNextHookEx(MouseHook, code, message, record);
-    Guarded(
-        [&] {
-            TMainForm* f = MainForm;
-            if (!f)
+    if (code >= 0 &&
+        (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSEMOVE)) {
+        Guarded(
+            [&] {
+                TMainForm* f = MainForm;
+                if (!f)
+                    return 0;
+                const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(record);
+                const PickEventKind kind = message == WM_LBUTTONDOWN ? PickEventKind::LeftDown
+                                           : message == WM_LBUTTONUP ? PickEventKind::LeftUp
+                                                                     : PickEventKind::MouseMove;
+                PickEvent e = MakePickEvent(kind);
+                e.at = {m->pt.x, m->pt.y};
+                e.insideMagnifier = f->InsideMonitor(m->pt);
+                e.time = m->time;
+                f->HandlePickEvent(e);
                 return 0;
-            const POINT q = reinterpret_cast<const MSLLHOOKSTRUCT*>(record)->pt;
-            switch (message) {
-            case WM_LBUTTONDOWN:
-                // A press on the magnifier is the user moving it.
-                if (!f->Arming() && !f->InsideMonitor(q)) {
-                    f->PickColorAt(q);
-                    f->HidePickWindows();
-                    MouseReleasePending = true;
-                }
-                break;
-            case WM_MOUSEMOVE:
-                if (MonitorForm && MonitorForm->Visible()) {
-                    if (!f->InsideMonitor(q)) {
-                        f->FCursorPoint = q;
-                        MonitorForm->UpdateView();
-                    } else {
-                        f->TrackMonitorRect();
-                    }
-                }
-                break;
-            case WM_LBUTTONUP:
-                if (MouseReleasePending) {
-                    MouseReleasePending = false;
-                    f->EndPicking();
-                }
-                break;
-            default:
-                break;
-            }
-            return 0;
-        },
-        0);
+            },
+            0);
+    }
     // Mouse input is never swallowed.
-    return ::CallNextHookEx(MouseHook, code, message, record);
+    return ::CallNextHookEx(MouseHook(), code, message, record);
+}
+
+// The pick windows' own input: the same rules, for what no hook reported.
+void PickWindowInput(UINT msg, WPARAM wp) {
+    TMainForm* f = MainForm;
+    if (!f)
+        return;
+    PickEvent e = MakePickEvent(PickEventKind::CloseRequest, InputSource::Window);
+    e.time = static_cast<std::uint32_t>(::GetMessageTime());
+    const DWORD pos = ::GetMessagePos();
+    const POINT p{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+    e.at = {p.x, p.y};
+    switch (msg) {
+    case WM_CLOSE:
+        e.kind = PickEventKind::CloseRequest;
+        break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        e.kind = msg == WM_KEYDOWN ? PickEventKind::KeyDown : PickEventKind::KeyUp;
+        e.key = KeyOf(static_cast<DWORD>(wp));
+        break;
+    case WM_LBUTTONDOWN:
+        e.kind = PickEventKind::LeftDown;
+        break;
+    case WM_LBUTTONUP:
+        e.kind = PickEventKind::LeftUp;
+        break;
+    default:
+        return;
+    }
+    e.insideMagnifier = f->InsideMonitor(p);
+    f->HandlePickEvent(e);
 }
 
 } // namespace tandrel

@@ -79,7 +79,13 @@ TMainForm::TMainForm() : TForm(nullptr) {
     CreateForm(kMainFormSpec, kMainControls);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    // No hook may call into a form that is going.
+    RemoveHooks();
+    DestroyPickWindows();
+    if (MainForm == this)
+        MainForm = nullptr;
+}
 
 void TMainForm::FormCreate() {
     Screen.SetCursorHandle(
@@ -92,10 +98,36 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormClose() {
+    // Ends pick mode (remembering the magnifier's place) and saves, unless
+    // the session's end has saved already.
+    HandlePickEvent(MakePickEvent(PickEventKind::MainClose));
     DestroyPickWindows();
-    RemoveHooks();
-    SaveSetting();
     CloseHelp();
+}
+
+bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
+    switch (msg) {
+    case WM_QUERYENDSESSION:
+        *result = TRUE;
+        return true;
+    case WM_ACTIVATEAPP:
+        // Another program came to the front mid-drag: the release will go
+        // there, so the drag ends now (releasing the capture says so).
+        if (!wp && FDragging) {
+            if (::GetCapture())
+                ::ReleaseCapture();
+            DragInputEvent(DragInput::CaptureLost);
+        }
+        return false;
+    case WM_ENDSESSION:
+        // The process may be gone after this returns: no WM_CLOSE follows.
+        if (wp)
+            HandlePickEvent(MakePickEvent(PickEventKind::SessionEnd));
+        *result = 0;
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TMainForm::Click(int id) {

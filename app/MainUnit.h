@@ -1,10 +1,15 @@
 // The main window: owner of all state, dispatcher of the commands.
 #pragma once
 
+#include "DesktopUnit.h"
+#include "MonitorUnit.h"
 #include "tandrel/color.h"
+#include "tandrel/drag.h"
 #include "tandrel/geometry.h"
+#include "tandrel/pickmode.h"
 #include "tandrel/settings.h"
 #include "tandrel/win/form.h"
+#include "tandrel/win/handles.h"
 #include "tandrel/win/menu.h"
 
 #include <memory>
@@ -38,6 +43,13 @@ enum MainControl : int {
     PMIexit,
 };
 
+// The hooks of one pick mode, removed together when it ends or the main
+// window goes, whichever is first.
+struct TPickHooks {
+    win::UniqueHook Keyboard;
+    win::UniqueHook Mouse;
+};
+
 class TMainForm : public win::TForm {
 public:
     TMainForm();
@@ -57,10 +69,14 @@ public:
     void RemoveHooks();
     void HidePickWindows();
     void TrackMonitorRect();
-    void EndPicking();
     bool InsideMonitor(POINT q) const;
-    // Hooks installed, the overlay not shown yet.
-    bool Arming() const;
+    // One input or request for pick mode, from the hooks, the timer or the
+    // pick windows: its rules decide, this carries the decision out.
+    void HandlePickEvent(const PickEvent& e);
+    // Before an error box: no hook and no pick window may outlast the error.
+    void EndPickingForError() noexcept;
+    const PickMode& Picker() const { return FPickMode; }
+    const TPickHooks* Hooks() const { return FHooks.get(); }
 
     // Settings.
     void LoadSetting();
@@ -70,6 +86,7 @@ public:
     // Sending values to another program.
     void FindTargetEdits();
     void DropValues();
+    void DragInputEvent(DragInput input);
 
     // Help and version.
     void OpenHelp();
@@ -104,21 +121,36 @@ protected:
     void Click(int id) override;
     void MouseDown(int id, win::MouseButton b, POINT client) override;
     void MouseUp(int id, win::MouseButton b, POINT client) override;
+    void MouseCaptureLost(int id) override;
     void ContextMenu(POINT screen) override;
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:
+    void RunPickActions(const PickActions& actions);
+    void ShowOverlay();
+    void ShowMagnifier();
+
     std::unique_ptr<win::TPopupMenu> PMmain;
+    PickMode FPickMode;
+    std::unique_ptr<TPickHooks> FHooks;
+    // Created once and owned here; DesktopForm and MonitorForm point at them.
+    std::unique_ptr<TDesktopForm> FDesktopForm;
+    std::unique_ptr<TMonitorForm> FMonitorForm;
 };
 
 extern TMainForm* MainForm;
 
-// Pick mode's hooks and the release that ends it.
-extern HHOOK KeyboardHook;
-extern HHOOK MouseHook;
-extern bool KeyReleasePending;
-extern bool MouseReleasePending;
+// Pick mode's hooks and the release that ends it, as the main window holds
+// them (null and false while idle).
+HHOOK KeyboardHook();
+HHOOK MouseHook();
+bool KeyReleasePending();
+bool MouseReleasePending();
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM message, LPARAM record);
 LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record);
+// A close request, key or left-button message of the overlay or the
+// magnifier, passed to pick mode.
+void PickWindowInput(UINT msg, WPARAM wp);
 
 // File names of the main unit.
 extern const std::wstring IniFileName;

@@ -1,5 +1,8 @@
 #include "MonitorUnit.h"
 
+#include "DesktopUnit.h"
+#include "MainUnit.h"
+
 #include "tandrel/win/application.h"
 #include "tandrel/win/monitors.h"
 
@@ -70,6 +73,42 @@ void TMonitorForm::FitBitmap() {
         ::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, Dpi());
         ::SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void TMonitorForm::ShowNoActivate() {
+    if (Visible())
+        return;
+    FormShow();
+    ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+    ::UpdateWindow(Handle());
+}
+
+bool TMonitorForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    switch (msg) {
+    case WM_WINDOWPOSCHANGING: {
+        // Never put behind the overlay while both show.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+        if (!(pos->flags & SWP_NOZORDER) && DesktopForm && DesktopForm->Visible())
+            pos->hwndInsertAfter = HWND_TOPMOST;
+        return false;
+    }
+    case WM_WINDOWPOSCHANGED:
+        // Wine also restacks without asking; put it back in front then.
+        if (DesktopForm && !(reinterpret_cast<WINDOWPOS*>(lp)->flags & SWP_NOZORDER))
+            DesktopForm->KeepMagnifierInFront();
+        return false;
+    case WM_CLOSE:
+        // Closing the magnifier (Alt+F4 once it has the keys) ends pick mode.
+        PickWindowInput(msg, wp);
+        *result = 0;
+        return true;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        PickWindowInput(msg, wp);
+        return false;
+    default:
+        return false;
     }
 }
 

@@ -22,6 +22,8 @@ public:
     ~TMonitorForm() override;
 
     void UpdateView();
+    // Shown without taking the keys from the overlay.
+    void ShowNoActivate();
 
     // Block size in device pixels: 20 at 96 DPI, scaled with the window's DPI.
     int BlockSize() const;
@@ -32,6 +34,7 @@ protected:
     void FormShow() override;
     void FormPaint(HDC dc) override;
     void FormDestroy() override;
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:
     static BOOL CALLBACK MonitorEnumProc(HMONITOR monitor, HDC, LPRECT bounds, LPARAM data);

@@ -66,6 +66,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             throw win::Exception("");
         }
     } catch (const std::exception& e) {
+        if (MainForm)
+            MainForm->EndPickingForError();
         app.ShowException(e);
     }
     return 0;

@@ -465,6 +465,48 @@ TEST_F(Drag, ShowsTheDragCursorOnlyWhileDragging) {
     EXPECT_EQ(ShownCursor(), idle);
 }
 
+// Another program brought to the front half-way through a drag gets the
+// release: the drag ends there and then (the capture is given up), nothing is
+// sent, and the usual cursor is back over the main window.
+TEST_F(Drag, AnotherProgramComingToTheFrontMidDragEndsItWithoutADrop) {
+    const Rgb color{40, 50, 60};
+    ASSERT_TRUE(StartTandrel());
+    const MainControls c(main);
+    ASSERT_TRUE(c.Complete());
+    EditStack stack(L"Edit,Edit,Edit", color);
+    ASSERT_TRUE(stack.Ready());
+    ASSERT_TRUE(Pick(c, stack.SwatchCentre(), color));
+    c.Activate();
+    const POINT from = Centre(WindowRect(c.ldec));
+    MoveTo(from.x, from.y);
+    Settle(200ms);
+    const HCURSOR idle = ShownCursor();
+
+    LeftDown(from.x, from.y);
+    Settle(150ms);
+    const POINT to = stack.FieldCentre(1);
+    MoveTo((from.x + to.x) / 2, (from.y + to.y) / 2);
+    Settle(150ms);
+    ASSERT_NE(ShownCursor(), idle) << "no drag began";
+    ::SetForegroundWindow(stack.top());
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == stack.top(); }, 3s));
+    Settle(200ms);
+    MoveTo(to.x, to.y);
+    Settle(100ms);
+    LeftUp(to.x, to.y);
+    Settle(800ms);
+    EXPECT_EQ(Join(stack.Texts()), Join(stack.OriginalTexts()));
+
+    c.Activate();
+    MoveTo(from.x, from.y);
+    Settle(200ms);
+    EXPECT_EQ(ShownCursor(), idle) << "the drag cursor stayed";
+    // A new drag works as before.
+    DragFromTo(c.ldec, stack.FieldCentre(0));
+    EXPECT_TRUE(WaitUntil([&] { return stack.Texts()[0] == L"40"; }, 5s))
+        << Narrow(Join(stack.Texts()));
+}
+
 // --- one field, gap 1 ---------------------------------------------------------
 
 TEST_F(Drag, OneEditWithGapOneEndsWithTheBlueValue) {

@@ -1,6 +1,9 @@
 # Pick mode end to end: overlay, magnifier, hooks, the values and the clipboard.
 tandrel_e2e(e2e_pick SOURCES pick_test.cpp)
 tandrel_e2e_variant(e2e_pick dpi144 ENV "TANDREL_LOGPIXELS=144")
+# The ways out of pick mode: other buttons, closing a pick window, the session's end.
+tandrel_e2e(e2e_pick_exits SOURCES pick_exits_test.cpp)
+tandrel_e2e_variant(e2e_pick_exits dpi144 ENV "TANDREL_LOGPIXELS=144")
 
 # Several monitors need the Xorg rig (Xvfb puts every head at 0, 0): the test
 # program runs inside it, once per layout.

@@ -212,6 +212,22 @@ inline std::string Compare(const Capture& got, const Capture& want, int* differi
     return first.str();
 }
 
+// The value of key in [section] of an INI text, if there.
+inline std::optional<std::string> IniValue(const std::string& text, const std::string& section,
+                                           const std::string& key) {
+    std::istringstream in(text);
+    std::string line, current;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > 1 && line.front() == '[' && line.back() == ']')
+            current = line.substr(1, line.size() - 2);
+        else if (current == section && line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    }
+    return std::nullopt;
+}
+
 // A running Tandrel beside a colour card, and what pick mode is built on.
 class Session {
 public:

@@ -364,22 +364,6 @@ TEST_F(PickMode, TwoHundredSeededPointsPickExactly) {
     EXPECT_EQ(wrong, 0);
 }
 
-// The value of key in [section] of an INI text, if there.
-std::optional<std::string> IniValue(const std::string& text, const std::string& section,
-                                    const std::string& key) {
-    std::istringstream in(text);
-    std::string line, current;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.size() > 1 && line.front() == '[' && line.back() == ']')
-            current = line.substr(1, line.size() - 2);
-        else if (current == section && line.rfind(key + "=", 0) == 0)
-            return line.substr(key.size() + 1);
-    }
-    return std::nullopt;
-}
-
 TEST(PickModeSettings, WithTheMagnifierOffNoneShowsAndEveryPressPicks) {
     Session s("[Setting]\r\nMon=0\r\n");
     ASSERT_TRUE(s.Ready());

@@ -11,6 +11,9 @@ namespace tandrel::win {
 
 namespace {
 
+// The control whose capture is being released at its own button-up.
+HWND g_releasingCapture = nullptr;
+
 DWORD BorderStyleBits(BorderStyle b, bool minimizeBox) {
     switch (b) {
     case BorderStyle::None:
@@ -246,13 +249,20 @@ LRESULT TForm::ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* ha
             const MouseButton b = msg == WM_LBUTTONUP   ? MouseButton::Left
                                   : msg == WM_RBUTTONUP ? MouseButton::Right
                                                         : MouseButton::Middle;
-            if (b == MouseButton::Left && ::GetCapture() == child)
+            if (b == MouseButton::Left && ::GetCapture() == child) {
+                g_releasingCapture = child;
                 ::ReleaseCapture();
+                g_releasingCapture = nullptr;
+            }
             MouseUp(st->def.id, b, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
             // Right-button releases go on to become WM_CONTEXTMENU.
             *handled = b != MouseButton::Right;
             return 0;
         }
+        break;
+    case WM_CAPTURECHANGED:
+        if (st && (st->def.flags & kMouseEvents) && child != g_releasingCapture)
+            MouseCaptureLost(st->def.id);
         break;
     case WM_MOUSEMOVE:
         if (::GetCapture() == child && Screen.Cursor() != crDefault)

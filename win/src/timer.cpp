@@ -29,4 +29,10 @@ void TTimer::SetEnabled(bool on) {
         ::KillTimer(form_.Handle(), id_);
 }
 
+void TTimer::SetInterval(UINT ms) {
+    interval_ = ms;
+    if (enabled_)
+        ::SetTimer(form_.Handle(), id_, interval_, nullptr);
+}
+
 } // namespace tandrel::win

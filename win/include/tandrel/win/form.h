@@ -105,6 +105,8 @@ protected:
     virtual void Click(int /*controlId*/) {}
     virtual void MouseDown(int /*controlId*/, MouseButton, POINT /*client*/) {}
     virtual void MouseUp(int /*controlId*/, MouseButton, POINT /*client*/) {}
+    // The pressed control lost the pointer capture before the left release.
+    virtual void MouseCaptureLost(int /*controlId*/) {}
     virtual void ContextMenu(POINT /*screen*/) {}
     virtual void Notify(int /*controlId*/, NMHDR* /*hdr*/) {}
     // Return true with *result set to take a message before the default handling.
@@ -164,6 +166,8 @@ class TTimer {
 public:
     void SetEnabled(bool on);
     bool Enabled() const { return enabled_; }
+    // A running timer restarts with the new interval.
+    void SetInterval(UINT ms);
 
 private:
     friend class TForm;
