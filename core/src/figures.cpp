@@ -53,6 +53,8 @@ bool Met(const Figure& f) {
         return false;
     if (f.floor.empty())
         return Summarize(f.measured).median <= f.goal;
+    if (f.excess)
+        return Summarize(f.measured).median - Summarize(f.floor).median <= f.goal;
     const auto r = Ratio(f);
     return r && *r <= f.goal;
 }
@@ -72,6 +74,8 @@ std::string FormatRow(const Figure& f) {
     char goal[48];
     if (f.floor.empty())
         std::snprintf(goal, sizeof goal, "<= %g %s", f.goal * f.scale, f.unit.c_str());
+    else if (f.excess)
+        std::snprintf(goal, sizeof goal, "<= floor+%g", f.goal * f.scale);
     else
         std::snprintf(goal, sizeof goal, "<= %.2fx", f.goal);
     char buf[256];

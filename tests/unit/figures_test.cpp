@@ -36,6 +36,7 @@ TEST(Figure, RatioAndVerdictAgainstFloorOrAbsoluteGoal) {
         double goal;
         std::optional<double> ratio;
         bool met;
+        bool excess = false;
     };
     const Case cases[] = {
         {{115, 110, 120}, {100, 100, 100}, 1.15, 1.15, true}, // exactly at the goal
@@ -46,9 +47,12 @@ TEST(Figure, RatioAndVerdictAgainstFloorOrAbsoluteGoal) {
         {{}, {100}, 1.2, std::nullopt, false}, // nothing measured
         {{300}, {}, 320, std::nullopt, true},  // absolute goal
         {{321}, {}, 320, std::nullopt, false},
+        {{0}, {0}, 2, std::nullopt, true, true}, // excess: a zero floor is fine
+        {{12}, {10}, 2, 1.2, true, true},
+        {{13}, {10}, 2, 1.3, false, true},
     };
     for (const auto& c : cases) {
-        Figure f{"x", "ms", 1, c.measured, c.floor, c.goal};
+        Figure f{"x", "ms", 1, c.measured, c.floor, c.goal, c.excess};
         const auto r = Ratio(f);
         ASSERT_EQ(r.has_value(), c.ratio.has_value());
         if (r) {
@@ -73,6 +77,11 @@ TEST(Figure, RowCarriesEveryColumnOnOneLine) {
     const std::string s = FormatRow(size);
     EXPECT_NE(s.find("<= 320 KiB"), std::string::npos);
     EXPECT_EQ(s.substr(s.size() - 3), "met");
+
+    Figure wakeups{"wake-ups", "", 1, {3}, {0}, 2, true};
+    const std::string w = FormatRow(wakeups);
+    EXPECT_NE(w.find("<= floor+2"), std::string::npos);
+    EXPECT_NE(w.find("NOT MET"), std::string::npos);
 }
 
 } // namespace

@@ -28,14 +28,18 @@ struct Figure {
     std::vector<double> measured;
     std::vector<double> floor; // empty: the figure has no floor (an absolute goal)
     double goal = 0;           // largest acceptable ratio, or absolute value
+    // The goal is instead the largest acceptable excess over the floor's
+    // median: for counts where the floor may well be zero.
+    bool excess = false;
 };
 
 // measured / floor of the medians; none when there is no floor or it is not
 // positive (a ratio to zero says nothing).
 std::optional<double> Ratio(const Figure& f);
 
-// Met when the ratio (or, without a floor, the measured median) is at most the
-// goal; a figure with no samples, or a floor of zero, is never met.
+// Met when the ratio (or, without a floor, the measured median; or, for an
+// excess goal, measured minus floor) is at most the goal; a figure with no
+// samples, or a ratio to a floor of zero, is never met.
 bool Met(const Figure& f);
 
 // One table line: name, measured median [spread], floor median [spread],
