@@ -1,5 +1,7 @@
 #include "floors.h"
 
+#include <cwchar>
+
 namespace floors {
 
 namespace {
@@ -164,8 +166,13 @@ void Magnifier::Render(HDC picture, int x, int y) {
     ::SelectObject(dc_, oldPen);
 }
 
-void Magnifier::Move(HDC picture, int x, int y) {
+void Magnifier::Move(HDC picture, int x, int y, bool caption) {
     Render(picture, x, y);
+    if (caption) {
+        wchar_t text[40];
+        ::swprintf(text, 40, L"Floor %d, %d", x, y);
+        ::SetWindowTextW(window_, text);
+    }
     HDC dc = ::GetDC(window_);
     ::BitBlt(dc, 0, 0, 17 * b_, 11 * b_, dc_, 0, 0, SRCCOPY);
     ::ReleaseDC(window_, dc);

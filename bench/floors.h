@@ -41,7 +41,9 @@ public:
     ~Magnifier();
     void Show(int x, int y);
     void Hide();
-    void Move(HDC picture, int x, int y); // one pointer move, up to the screen
+    // One pointer move, up to the screen; with the caption, the coordinates
+    // are shown there as well.
+    void Move(HDC picture, int x, int y, bool caption = false);
     HWND Window() const { return window_; }
 
 private:

@@ -2,7 +2,9 @@
 // timer event and its hook procedures, each figure beside a floor (floors.h)
 // measured in the same run, the two alternating round by round:
 //  - overlay: from the timer event to the overlay's first paint on screen;
-//  - magnifier: from a pointer move to the magnifier's paint on screen;
+//  - magnifier: from a pointer move to the magnifier's paint on screen, against
+//    the view alone and against the view with its caption (the coordinates the
+//    user reads there);
 //  - the slowest hook call that picks and hides both windows;
 //  - a pick's pixel read from the frozen picture, against GetPixel.
 //
@@ -116,6 +118,7 @@ int wmain(int argc, wchar_t** argv) {
 
     Figure overlay{"overlay: timer to first paint", "ms", 1e3, {}, {}, 1.2};
     Figure view{"magnifier: move to paint", "ms", 1e3, {}, {}, 1.2};
+    Figure viewCaption{"magnifier: vs floor with caption", "ms", 1e3, {}, {}, 1.2};
     Figure hook{"hook pick + hide, slowest call", "ms", 1e3, {}, {}, 1.2};
     Figure read{"pick pixel read", "us", 1e6, {}, {}, 0.1};
     double slowest = 0, slowestFloor = 0;
@@ -130,6 +133,12 @@ int wmain(int argc, wchar_t** argv) {
             t0 = Now();
             magnifier.Move(freeze.Dc(), p.x - pts.vx, p.y - pts.vy);
             view.floor.push_back(Now() - t0);
+        }
+        for (int i = 0; i < moves; ++i) {
+            const POINT p = pts.Next();
+            t0 = Now();
+            magnifier.Move(freeze.Dc(), p.x - pts.vx, p.y - pts.vy, true);
+            viewCaption.floor.push_back(Now() - t0);
         }
         const POINT p = pts.Next();
         t0 = Now();
@@ -190,6 +199,7 @@ int wmain(int argc, wchar_t** argv) {
             floorRound();
         }
     }
+    viewCaption.measured = view.measured;
     hook.measured = {slowest};
     hook.floor = {slowestFloor};
 
@@ -217,8 +227,28 @@ int wmain(int argc, wchar_t** argv) {
     }
     Escape();
 
+    // The start-up step that creates the overlay and the magnifier hidden,
+    // against creating two bare windows of their kinds.
+    Figure create{"start-up: pick windows made hidden", "ms", 1e3, {}, {}, 1.2};
+    for (int r = 0; r < rounds; ++r) {
+        MainForm->DestroyPickWindows();
+        Pump();
+        double t0 = Now();
+        MainForm->CreatePickWindows();
+        Pump();
+        create.measured.push_back(Now() - t0);
+        t0 = Now();
+        {
+            floors::Freeze f;
+            floors::Magnifier m(MonitorForm->BlockSize());
+            Pump();
+            create.floor.push_back(Now() - t0);
+        }
+        Pump();
+    }
+
     std::printf("%s\n", FormatHeader().c_str());
-    for (const Figure* f : {&overlay, &view, &hook, &read})
+    for (const Figure* f : {&overlay, &view, &viewCaption, &hook, &read, &create})
         std::printf("%s\n", FormatRow(*f).c_str());
     std::fflush(stdout);
     // Closed as the user closes it, so nothing is left behind.
