@@ -89,7 +89,9 @@ void Freeze::Show() {
     HDC screen = ::GetWindowDC(::GetDesktopWindow());
     ::BitBlt(dc_, 0, 0, w_, h_, screen, x_, y_, SRCCOPY);
     ::ReleaseDC(::GetDesktopWindow(), screen);
-    ::SetWindowPos(window_, HWND_TOPMOST, x_, y_, w_, h_, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // Shown active, as a picker's windows must be: the keys its hooks pass on
+    // land here and not in the program underneath.
+    ::SetWindowPos(window_, HWND_TOPMOST, x_, y_, w_, h_, SWP_SHOWWINDOW);
     PaintPending(window_);
     Settle();
 }
@@ -135,7 +137,7 @@ Magnifier::~Magnifier() {
 }
 
 void Magnifier::Show(int x, int y) {
-    ::SetWindowPos(window_, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::SetWindowPos(window_, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     PaintPending(window_);
 }
 

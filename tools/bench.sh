@@ -6,7 +6,8 @@
 #
 #   tools/bench.sh [rounds [pick|startup]]    (default 11 rounds, both parts)
 #
-# One Xvfb and one Wine prefix serve the whole run, so the start-up rounds meet
+# TANDREL_BENCH_PROGRAM=path/Tandrel.exe measures that build's start-up
+# instead (for a before-and-after). One Xvfb and one Wine prefix serve the whole run, so the start-up rounds meet
 # a warm wineserver. TANDREL_SCREEN and TANDREL_LOGPIXELS apply as in the runner.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -49,7 +50,8 @@ display=:$(tr -d '[:space:]' <"$work/display")
 
 # The programs run from a folder of their own, so no INI is left in the build.
 mkdir -p "$work/app"
-cp build/windows/bin/Tandrel.exe build/windows/bin/floor_window.exe \
+cp "${TANDREL_BENCH_PROGRAM:-build/windows/bin/Tandrel.exe}" "$work/app/Tandrel.exe"
+cp build/windows/bin/floor_window.exe \
     build/windows/bin/tandrel_bench.exe build/windows/bin/resident.exe "$work/app/"
 
 echo "Tandrel benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
