@@ -1,6 +1,7 @@
 #include "MonitorUnit.h"
 
 #include "tandrel/win/application.h"
+#include "tandrel/win/handles.h"
 
 #include <algorithm>
 #include <string>
@@ -133,7 +134,18 @@ void TMonitorForm::UpdateView() {
         }
     }
     DrawMarker();
-    ::InvalidateRect(Handle(), nullptr, FALSE);
+    // Brought to the screen now rather than through a queued paint (a round
+    // of the message loop per move); the caption after the view, which is
+    // cheaper under Wine than before it. Setting it costs more than the whole
+    // render, so an unchanged one is left alone.
+    if (Visible()) {
+        WindowDc client = WindowDc::Client(Handle());
+        ::BitBlt(client.get(), 0, 0, FBitmap.Width(), FBitmap.Height(), dc, 0, 0, SRCCOPY);
+    }
+    if (FCaption != FShownCaption) {
+        SetCaption(FCaption);
+        FShownCaption = FCaption;
+    }
 }
 
 void TMonitorForm::DrawMarker() {
@@ -168,12 +180,6 @@ void TMonitorForm::DrawMarker() {
 void TMonitorForm::FormPaint(HDC dc) {
     if (FBitmap.Valid())
         ::BitBlt(dc, 0, 0, FBitmap.Width(), FBitmap.Height(), FBitmap.Dc(), 0, 0, SRCCOPY);
-    // Setting a caption costs far more than rendering the view (under Wine
-    // some thirty times as much); once per paint covers every move since.
-    if (!FCaption.empty() && FCaption != FShownCaption) {
-        SetCaption(FCaption);
-        FShownCaption = FCaption;
-    }
 }
 
 void TMonitorForm::FormDestroy() {
