@@ -1,6 +1,8 @@
 // Sending values to another program by drag and drop.
 #include "MainUnit.h"
 
+#include "../res/resource.h"
+
 #include "tandrel/targets.h"
 #include "tandrel/win/screen.h"
 #include "tandrel/win/strings.h"
@@ -45,6 +47,12 @@ void TMainForm::MouseDown(int id, MouseButton b, POINT) {
     if (ControlText(Erd).empty() || ControlText(Egd).empty() || ControlText(Ebd).empty())
         return;
     FDragging = true;
+    // Loaded at the first drag, not at start: most runs never drag.
+    if (!Screen.CursorHandle(crMultiDrag))
+        Screen.SetCursorHandle(
+            crMultiDrag, static_cast<HCURSOR>(::LoadImageW(::GetModuleHandleW(nullptr),
+                                                           MAKEINTRESOURCEW(IDC_MULTIDRAG),
+                                                           IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
     Screen.SetCursor(crMultiDrag);
     FDropPoint = {-1, -1};
 }

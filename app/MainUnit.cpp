@@ -86,10 +86,6 @@ TMainForm::TMainForm() : TForm(nullptr) {
 TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
-    Screen.SetCursorHandle(crMultiDrag,
-                           static_cast<HCURSOR>(::LoadImageW(::GetModuleHandleW(nullptr),
-                                                             MAKEINTRESOURCEW(IDC_MULTIDRAG),
-                                                             IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
     TMmain = &AddTimer(200, [this] { TMmainTimer(); });
     LoadSetting();
     CreatePickWindows();
