@@ -1,6 +1,11 @@
 // Floor of start-up and idle memory: the smallest Win32 program that shows
-// one captioned window of the main window's kind, and then waits.
+// one captioned window of the main window's kind, and then waits. Built a
+// second time with the program's manifest and the common controls loaded, to
+// tell what those alone cost.
 #include <windows.h>
+#ifdef FLOOR_COMMON_CONTROLS
+#include <commctrl.h>
+#endif
 
 namespace {
 
@@ -15,6 +20,10 @@ LRESULT CALLBACK WindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+#ifdef FLOOR_COMMON_CONTROLS
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&icc);
+#endif
     WNDCLASSW wc{};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;

@@ -7,7 +7,8 @@
 #   tools/bench.sh [rounds [pick|startup]]    (default 11 rounds, both parts)
 #
 # TANDREL_BENCH_PROGRAM=path/Tandrel.exe measures that build's start-up
-# instead (for a before-and-after). One Xvfb and one Wine prefix serve the whole run, so the start-up rounds meet
+# instead (for a before-and-after; build/windows/bin/floor_window_cc6.exe tells
+# what the manifest and the common controls alone cost). One Xvfb and one Wine prefix serve the whole run, so the start-up rounds meet
 # a warm wineserver. TANDREL_SCREEN and TANDREL_LOGPIXELS apply as in the runner.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -19,7 +20,7 @@ idle_seconds=10
 export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
 export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target Tandrel tandrel_bench floor_window resident >/dev/null
+cmake --build --preset windows --target Tandrel tandrel_bench floor_window floor_window_cc6 resident >/dev/null
 cmake --preset native >/dev/null
 cmake --build --preset native --target startup_probe >/dev/null
 
