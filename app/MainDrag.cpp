@@ -1,6 +1,7 @@
 // Sending values to another program by drag and drop.
 #include "MainUnit.h"
 
+#include "../res/resource.h"
 #include "tandrel/drag.h"
 #include "tandrel/targets.h"
 #include "tandrel/win/screen.h"
@@ -59,6 +60,12 @@ void TMainForm::DragInputEvent(DragInput input) {
     const DragStep step = NextDragStep(FDragging, input, complete);
     FDragging = step.dragging;
     if (step.showDragCursor) {
+        // Loaded at the first drag, not at start: most runs never drag.
+        if (!Screen.CursorHandle(crMultiDrag))
+            Screen.SetCursorHandle(crMultiDrag,
+                                   UniqueCursor(static_cast<HCURSOR>(::LoadImageW(
+                                       ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_MULTIDRAG),
+                                       IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE))));
         Screen.SetCursor(crMultiDrag);
         FDropPoint = {-1, -1};
     }

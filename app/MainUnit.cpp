@@ -88,10 +88,6 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-    Screen.SetCursorHandle(
-        crMultiDrag, UniqueCursor(static_cast<HCURSOR>(
-                         ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_MULTIDRAG),
-                                      IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE))));
     TMmain = &AddTimer(200, [this] { TMmainTimer(); });
     LoadSetting();
     CreatePickWindows();

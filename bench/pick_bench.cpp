@@ -1,23 +1,29 @@
-// Speed of the picking path, each figure beside a floor measured in the same
-// run: the overlay's capture and first paint against a bare BitBlt of the
-// virtual screen; one magnifier UpdateView against a bare black fill,
-// StretchBlt and marker; a pick's pixel read against GetPixel on a screen DC.
+// Speed of the picking path, end to end through the real main window, its
+// timer event and its hook procedures, each figure beside a floor (floors.h)
+// measured in the same run, the two alternating round by round:
+//  - overlay: from the timer event to the overlay's first paint on screen;
+//  - magnifier: from a pointer move to the magnifier's paint on screen, against
+//    the view alone and against the view with its caption (the coordinates the
+//    user reads there);
+//  - the slowest hook call that picks and hides both windows;
+//  - a pick's pixel read from the frozen picture, against GetPixel.
 //
 //   tandrel_bench.exe [rounds]
+//
+// Run it from a folder of its own: the main window reads its INI file there.
 #include "DesktopUnit.h"
+#include "MainUnit.h"
 #include "MonitorUnit.h"
+#include "floors.h"
 
+#include "tandrel/figures.h"
 #include "tandrel/win/application.h"
-#include "tandrel/win/bitmap.h"
-#include "tandrel/win/handles.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <vector>
 
 using namespace tandrel;
 
@@ -34,6 +40,7 @@ double Now() {
     return static_cast<double>(c.QuadPart) / freq;
 }
 
+// Everything queued, paints included, is handled.
 void Pump() {
     MSG m;
     while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -42,144 +49,210 @@ void Pump() {
     }
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
+// The paint a change queued, carried out and on the screen.
+void PaintAndSettle() {
+    Pump();
+    floors::Settle();
 }
 
-// Seconds per call of f, as the median of `rounds` batches of `batch` calls.
-double PerCall(int rounds, int batch, const std::function<void()>& f,
-               const std::function<void()>& between = {}) {
-    std::vector<double> t;
-    for (int r = 0; r < rounds; ++r) {
-        const double t0 = Now();
-        for (int i = 0; i < batch; ++i)
-            f();
-        ::GdiFlush();
-        t.push_back((Now() - t0) / batch);
-        if (between)
-            between();
-    }
-    return Median(t);
-}
-
-void Row(const char* name, double measured, double floor, const char* unit, double scale,
-         const char* goal) {
-    std::printf("%-34s %12.3f %s %12.3f %s %10.4f   %s\n", name, measured * scale, unit,
-                floor * scale, unit, floor > 0 ? measured / floor : 0.0, goal);
-}
-
-// The floor of one magnifier update: what any rendering of it must do.
-struct BareMagnifier {
-    win::TDibBitmap target;
-    win::UniquePen pen{::CreatePen(PS_SOLID, 0, RGB(0, 255, 0))};
-    int b;
-    explicit BareMagnifier(int block) : target(17 * block, 11 * block), b(block) {}
-    void Render(const win::TDibBitmap& source, int x, int y) {
-        HDC dc = target.Dc();
-        const RECT r{0, 0, target.Width(), target.Height()};
-        ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-        ::SetStretchBltMode(dc, COLORONCOLOR);
-        ::StretchBlt(dc, 0, 0, 17 * b, 11 * b, source.Dc(), x - 8, y - 5, 17, 11, SRCCOPY);
-        win::SelectGuard p(dc, pen.get());
-        win::SelectGuard br(dc, ::GetStockObject(NULL_BRUSH));
-        const int l = 8 * b, t = 5 * b, mx = l + b / 2, my = t + b / 2, a = b * 3 / 2;
-        const POINT sq[] = {{l - 1, t - 1}, {l + b, t - 1}, {l + b, t + b}, {l - 1, t + b}};
-        ::Polygon(dc, sq, 4);
-        const POINT arms[][2] = {{{mx, t - 1 - a}, {mx, t - 1}},
-                                 {{mx, t + b}, {mx, t + b + a}},
-                                 {{l - 1 - a, my}, {l - 1, my}},
-                                 {{l + b, my}, {l + b + a, my}}};
-        for (const auto& s : arms) {
-            ::MoveToEx(dc, s[0].x, s[0].y, nullptr);
-            ::LineTo(dc, s[1].x, s[1].y);
-        }
+struct Points {
+    int vx, vy, vw, vh, step = 0;
+    POINT Next() {
+        ++step;
+        return POINT{vx + 100 + (step * 37) % (vw - 200), vy + 100 + (step * 23) % (vh - 200)};
     }
 };
+
+POINT OutsideMagnifier(Points& pts) {
+    for (;;) {
+        const POINT p = pts.Next();
+        if (!MainForm->InsideMonitor(p))
+            return p;
+    }
+}
+
+LRESULT Mouse(WPARAM message, POINT p) {
+    MSLLHOOKSTRUCT m{};
+    m.pt = p;
+    return MouseHookProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&m));
+}
+
+LRESULT Key(WPARAM message, DWORD vk) {
+    KBDLLHOOKSTRUCT k{};
+    k.vkCode = vk;
+    return KeyboardHookProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&k));
+}
+
+// Starts pick mode as the start button does, up to the armed timer. False
+// when the timer came first (a busy machine): that round is not measured.
+bool Arm(bool magnifier) {
+    MainForm->FSetting.Mon = magnifier;
+    MainForm->StartPicking();
+    Pump();
+    return DesktopForm && !DesktopForm->Visible();
+}
+
+void Escape() {
+    Key(WM_KEYDOWN, VK_ESCAPE);
+    Key(WM_KEYUP, VK_ESCAPE);
+    PaintAndSettle();
+}
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const int rounds = argc > 1 ? std::max(3, _wtoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? std::max(3, _wtoi(argv[1])) : 11;
+    const int moves = 40;
     win::TApplication app;
     app.Initialize();
+    app.SetMainFormOnTaskBar(true);
+    app.SetTitle(L"Tandrel");
+    app.CreateForm(MainForm);
+    MainForm->Show();
+    PaintAndSettle();
 
-    TDesktopForm desktop(nullptr);
-    POINT pointer{0, 0};
-    TMonitorForm monitor(nullptr, &pointer, &desktop.Picture());
+    Points pts{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
+               ::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    floors::Freeze freeze;
+    floors::Magnifier magnifier(MonitorForm->BlockSize());
 
-    const int vx = ::GetSystemMetrics(SM_XVIRTUALSCREEN),
-              vy = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int vw = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const int vh = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    std::printf("Tandrel pick path, virtual screen %dx%d at (%d, %d), magnifier DPI %u, "
-                "median of %d rounds\n",
-                vw, vh, vx, vy, monitor.Dpi(), rounds);
-    std::printf("%-34s %15s %15s %10s   %s\n", "figure", "measured", "floor", "ratio", "goal");
+    Figure overlay{"overlay: timer to first paint", "ms", 1e3, {}, {}, 1.2};
+    Figure view{"magnifier: move to paint", "ms", 1e3, {}, {}, 1.2};
+    Figure viewCaption{"magnifier: vs floor with caption", "ms", 1e3, {}, {}, 1.2};
+    Figure hook{"hook pick + hide, slowest call", "ms", 1e3, {}, {}, 1.2};
+    Figure read{"pick pixel read", "us", 1e6, {}, {}, 0.1};
+    double slowest = 0, slowestFloor = 0;
 
-    // 1. Overlay: capture and first paint, against the bare capture.
-    win::TDibBitmap bare(vw, vh);
-    std::vector<double> overlay, capture;
-    for (int r = 0; r < rounds; ++r) {
+    auto floorRound = [&] {
         double t0 = Now();
-        {
-            win::WindowDc screen = win::WindowDc::Whole(::GetDesktopWindow());
-            ::BitBlt(bare.Dc(), 0, 0, vw, vh, screen.get(), vx, vy, SRCCOPY);
-            ::GdiFlush();
+        freeze.Show();
+        overlay.floor.push_back(Now() - t0);
+        magnifier.Show(pts.vx + 10, pts.vy + 10);
+        for (int i = 0; i < moves; ++i) {
+            const POINT p = pts.Next();
+            t0 = Now();
+            magnifier.Move(freeze.Dc(), p.x - pts.vx, p.y - pts.vy);
+            view.floor.push_back(Now() - t0);
         }
-        capture.push_back(Now() - t0);
-        Pump();
+        for (int i = 0; i < moves; ++i) {
+            const POINT p = pts.Next();
+            t0 = Now();
+            magnifier.Move(freeze.Dc(), p.x - pts.vx, p.y - pts.vy, true);
+            viewCaption.floor.push_back(Now() - t0);
+        }
+        const POINT p = pts.Next();
         t0 = Now();
-        desktop.Show(); // captures, appears, paints
-        ::GdiFlush();
-        overlay.push_back(Now() - t0);
-        Pump();
-        if (r + 1 < rounds) {
-            desktop.Hide();
-            Pump();
+        volatile COLORREF c = freeze.Pixel(p.x, p.y);
+        (void)c;
+        magnifier.Hide();
+        freeze.Hide();
+        slowestFloor = std::max(slowestFloor, Now() - t0);
+        PaintAndSettle();
+    };
+
+    auto realRound = [&](int r) {
+        // The overlay alone, as with the magnifier switched off.
+        if (Arm(false)) {
+            const double t0 = Now();
+            MainForm->TMmainTimer();
+            PaintAndSettle();
+            overlay.measured.push_back(Now() - t0);
+        }
+        Escape();
+        // With the magnifier: moves, then a pick by click or by Enter.
+        if (!Arm(true)) {
+            Escape();
+            return;
+        }
+        MainForm->TMmainTimer();
+        PaintAndSettle();
+        for (int i = 0; i < moves; ++i) {
+            const POINT p = OutsideMagnifier(pts);
+            const double t0 = Now();
+            Mouse(WM_MOUSEMOVE, p);
+            PaintAndSettle();
+            view.measured.push_back(Now() - t0);
+        }
+        const POINT p = OutsideMagnifier(pts);
+        double t0;
+        if (r % 2 == 0) {
+            t0 = Now();
+            Mouse(WM_LBUTTONDOWN, p);
+            slowest = std::max(slowest, Now() - t0);
+            Mouse(WM_LBUTTONUP, p);
+        } else {
+            ::SetCursorPos(p.x, p.y);
+            t0 = Now();
+            Key(WM_KEYDOWN, VK_RETURN);
+            slowest = std::max(slowest, Now() - t0);
+            Key(WM_KEYUP, VK_RETURN);
+        }
+        PaintAndSettle();
+    };
+
+    for (int r = 0; r < rounds; ++r) {
+        if (r % 2 == 0) {
+            floorRound();
+            realRound(r);
+        } else {
+            realRound(r);
+            floorRound();
         }
     }
-    Row("overlay capture + first paint", Median(overlay), Median(capture), "ms", 1e3, "<= 1.2");
+    viewCaption.measured = view.measured;
+    hook.measured = {slowest};
+    hook.floor = {slowestFloor};
 
-    // 2. One magnifier update, with the overlay up as in pick mode; its
-    // paint (and caption) runs between the updates, as between two moves.
-    monitor.Show();
-    Pump();
-    BareMagnifier floorView(monitor.BlockSize());
-    int step = 0;
-    auto nextPoint = [&] {
-        ++step;
-        return POINT{vx + 100 + (step * 7) % (vw - 200), vy + 100 + (step * 3) % (vh - 200)};
-    };
-    const double update = PerCall(
-        rounds, 200,
-        [&] {
-            pointer = nextPoint();
-            monitor.UpdateView();
-        },
-        Pump);
-    const double updateFloor = PerCall(rounds, 200, [&] {
-        const POINT p = nextPoint();
-        floorView.Render(desktop.Picture(), p.x - vx, p.y - vy);
-    });
-    Row("magnifier UpdateView", update, updateFloor, "ms", 1e3, "<= 1.5");
+    // A pick's read from the frozen picture, in batches, against GetPixel.
+    if (Arm(false)) {
+        MainForm->TMmainTimer();
+        PaintAndSettle();
+        HDC screen = ::GetDC(nullptr);
+        volatile std::uint32_t sink = 0;
+        for (int r = 0; r < rounds; ++r) {
+            double t0 = Now();
+            for (int i = 0; i < 10000; ++i) {
+                const POINT p = pts.Next();
+                sink = sink + DesktopForm->PixelAtScreen({p.x, p.y}).value_or(0);
+            }
+            read.measured.push_back((Now() - t0) / 10000);
+            t0 = Now();
+            for (int i = 0; i < 20; ++i) {
+                const POINT p = pts.Next();
+                sink = sink + ::GetPixel(screen, p.x, p.y);
+            }
+            read.floor.push_back((Now() - t0) / 20);
+        }
+        ::ReleaseDC(nullptr, screen);
+    }
+    Escape();
 
-    // 3. A pick's pixel read from the frozen picture, against GetPixel.
-    volatile std::uint32_t sink = 0;
-    const double read = PerCall(rounds, 100000, [&] {
-        const POINT p = nextPoint();
-        sink = sink + desktop.PixelAtScreen({p.x, p.y}).value_or(0);
-    });
-    HDC screenDc = ::GetDC(nullptr);
-    const double getPixel = PerCall(rounds, 20, [&] {
-        const POINT p = nextPoint();
-        sink = sink + ::GetPixel(screenDc, p.x, p.y);
-    });
-    ::ReleaseDC(nullptr, screenDc);
-    Row("pick pixel read", read, getPixel, "us", 1e6, "far below 1");
+    // The start-up step that creates the overlay and the magnifier hidden,
+    // against creating two bare windows of their kinds.
+    Figure create{"start-up: pick windows made hidden", "ms", 1e3, {}, {}, 1.2};
+    for (int r = 0; r < rounds; ++r) {
+        MainForm->DestroyPickWindows();
+        Pump();
+        double t0 = Now();
+        MainForm->CreatePickWindows();
+        Pump();
+        create.measured.push_back(Now() - t0);
+        t0 = Now();
+        {
+            floors::Freeze f;
+            floors::Magnifier m(MonitorForm->BlockSize());
+            Pump();
+            create.floor.push_back(Now() - t0);
+        }
+        Pump();
+    }
 
-    monitor.Hide();
-    desktop.Hide();
+    std::printf("%s\n", FormatHeader().c_str());
+    for (const Figure* f : {&overlay, &view, &viewCaption, &hook, &read, &create})
+        std::printf("%s\n", FormatRow(*f).c_str());
+    std::fflush(stdout);
+    // Closed as the user closes it, so nothing is left behind.
+    MainForm->Close();
     Pump();
     return 0;
 }
