@@ -151,7 +151,7 @@ void TMonitorForm::UpdateView() {
     const Point c = ClampToMonitors(FMonitors, p, nearest, virtualRect);
     *FPoint = POINT{c.x, c.y};
 
-    FCaption = L"モニター " + std::to_wstring(c.x) + L", " + std::to_wstring(c.y);
+    FCaption = L"モニター " + DecimalText(c.x) + L", " + DecimalText(c.y);
 
     const int b = BlockSize();
     HDC dc = FBitmap.Dc();

@@ -1,6 +1,5 @@
 #include "tandrel/color.h"
 
-#include <cwchar>
 
 namespace tandrel {
 
@@ -9,16 +8,36 @@ ColorComponents SplitColor(TColor c) {
     return {v & 0xFF, (v >> 8) & 0xFF, v >> 16};
 }
 
+// The texts of printf's "%i" and "%02X", written out by hand: the program
+// needs nothing else of the printf family, which costs more image than all of
+// the colour code.
 std::wstring DecimalText(int component) {
-    wchar_t buf[16];
-    std::swprintf(buf, 16, L"%i", component);
-    return buf;
+    wchar_t buf[12];
+    wchar_t* p = buf + 12;
+    // The magnitude as unsigned, so INT_MIN has one too.
+    unsigned m = component < 0 ? 0u - static_cast<unsigned>(component)
+                               : static_cast<unsigned>(component);
+    do {
+        *--p = static_cast<wchar_t>(L'0' + m % 10);
+        m /= 10;
+    } while (m);
+    if (component < 0)
+        *--p = L'-';
+    return std::wstring(p, buf + 12);
 }
 
 std::wstring HexText(int component) {
-    wchar_t buf[16];
-    std::swprintf(buf, 16, L"%02X", static_cast<unsigned>(component));
-    return buf;
+    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+    wchar_t buf[8];
+    wchar_t* p = buf + 8;
+    unsigned v = static_cast<unsigned>(component);
+    do {
+        *--p = kDigits[v & 0xF];
+        v >>= 4;
+    } while (v);
+    if (buf + 8 - p < 2)
+        *--p = L'0';
+    return std::wstring(p, buf + 8);
 }
 
 ColorTexts MakeColorTexts(TColor c) {

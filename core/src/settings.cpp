@@ -1,5 +1,7 @@
 #include "tandrel/settings.h"
 
+#include "tandrel/color.h"
+
 #include <cstdint>
 
 namespace tandrel {
@@ -70,7 +72,7 @@ int NormalizeGap(int gap) {
 }
 
 std::wstring FormatIniInteger(int value) {
-    return std::to_wstring(value);
+    return DecimalText(value);
 }
 
 std::wstring FormatIniBool(bool value) {

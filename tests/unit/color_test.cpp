@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <limits>
+
 using namespace tandrel;
 
 namespace {
@@ -51,4 +54,18 @@ TEST(ClipboardText, NothingWhileAnyFieldIsEmpty) {
     t = MakeColorTexts(0x123456);
     t.blueHex.clear();
     EXPECT_FALSE(MakeClipboardText(t).has_value());
+}
+
+// The texts are written without printf; printf itself is the reference.
+TEST(ColorTexts, NumberTextsAreWhatPrintfWrites) {
+    const int values[] = {0,   1,     9,       10,      15,  16,     99,     100,    255,
+                          256, 65535, 0x10000, 1 << 24, -1,  -9,     -10,    -255,   -32768,
+                          std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    for (const int v : values) {
+        wchar_t dec[32], hex[32];
+        std::swprintf(dec, 32, L"%i", v);
+        std::swprintf(hex, 32, L"%02X", static_cast<unsigned>(v));
+        EXPECT_EQ(DecimalText(v), dec) << v;
+        EXPECT_EQ(HexText(v), hex) << v;
+    }
 }

@@ -2,6 +2,7 @@
 // the accessors by control id.
 #include "form_internal.h"
 
+#include "tandrel/color.h"
 #include "tandrel/win/application.h"
 #include "tandrel/win/strings.h"
 
@@ -46,7 +47,7 @@ WindowKind KindOf(const ControlSpec& s) {
 }
 
 std::string NameOf(const ControlSpec& s) {
-    return s.name ? WideToUtf8(s.name).value_or("?") : "#" + std::to_string(s.id);
+    return s.name ? WideToUtf8(s.name).value_or("?") : "#" + WideToUtf8(DecimalText(s.id)).value_or("?");
 }
 
 } // namespace

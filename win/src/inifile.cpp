@@ -1,5 +1,6 @@
 #include "tandrel/win/inifile.h"
 
+#include "tandrel/color.h"
 #include "tandrel/win/handles.h"
 #include "tandrel/win/strings.h"
 
@@ -53,8 +54,8 @@ namespace {
 std::wstring UnusedNameBeside(const std::wstring& target, const wchar_t* suffix) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::wstring name = target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(counter++) + suffix;
+        std::wstring name = target + L"." + DecimalText(static_cast<int>(::GetCurrentProcessId())) +
+                            L"-" + DecimalText(static_cast<int>(counter++ & 0x7FFFFFFF)) + suffix;
         if (::GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES &&
             ::GetLastError() == ERROR_FILE_NOT_FOUND)
             return name;
