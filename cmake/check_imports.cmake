@@ -1,17 +1,18 @@
 cmake_policy(SET CMP0057 NEW)
 # Fails when EXE imports a DLL that is not part of Windows itself.
-execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+# Through pe_imports.py: it also sees the DLLs loaded on first use.
+execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/pe_imports.py ${EXE}
+                OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "objdump failed on ${EXE}")
+  message(FATAL_ERROR "pe_imports.py failed on ${EXE}")
 endif()
-string(REGEX MATCHALL "DLL Name: [^\n]+" lines "${dump}")
+string(REGEX MATCHALL "[^\n]+" lines "${dump}")
 set(allowed kernel32.dll user32.dll gdi32.dll comctl32.dll shell32.dll msvcrt.dll advapi32.dll
     ole32.dll oleaut32.dll msimg32.dll windowscodecs.dll shlwapi.dll uxtheme.dll comdlg32.dll
     imm32.dll version.dll)
 set(bad "")
 foreach(line IN LISTS lines)
-  string(REPLACE "DLL Name: " "" dll "${line}")
-  string(STRIP "${dll}" dll)
+  string(STRIP "${line}" dll)
   string(TOLOWER "${dll}" lower)
   message(STATUS "imports ${dll}")
   if(NOT lower IN_LIST allowed AND NOT lower MATCHES "^api-ms-win-")

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Prints the DLLs a PE image imports, one per line: the import directory, the
+delay-load directory, and any other DLL name the image holds as text. A DLL
+loaded on first use is as much a dependency as one loaded at start, and
+MinGW's delay-load stubs leave the directory empty: they keep only the name.
+
+    pe_imports.py IMAGE
+"""
+import re
+import struct
+import sys
+
+
+def main():
+    data = open(sys.argv[1], "rb").read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        sys.exit("not a PE image")
+    sections_count = struct.unpack_from("<H", data, pe + 6)[0]
+    opt_size = struct.unpack_from("<H", data, pe + 20)[0]
+    opt = pe + 24
+    magic = struct.unpack_from("<H", data, opt)[0]
+    dirs = opt + (112 if magic == 0x20B else 96)
+    sections = []
+    for i in range(sections_count):
+        s = opt + opt_size + 40 * i
+        vsize, va, rawsize, raw = struct.unpack_from("<IIII", data, s + 8)
+        sections.append((va, max(vsize, rawsize), raw))
+
+    def offset(rva):
+        for va, size, raw in sections:
+            if va <= rva < va + size:
+                return rva - va + raw
+        sys.exit(f"RVA {rva:#x} lies in no section")
+
+    def name_at(rva):
+        o = offset(rva)
+        return data[o:data.index(b"\0", o)].decode("ascii")
+
+    seen = set()
+
+    def report(name):
+        if name.lower() not in seen:
+            seen.add(name.lower())
+            print(name)
+
+    # (directory index, descriptor size, offset of the name's RVA in it)
+    for index, size, name_field in ((1, 20, 12), (13, 32, 4)):
+        rva, length = struct.unpack_from("<II", data, dirs + 8 * index)
+        if not rva or not length:
+            continue
+        o = offset(rva)
+        while True:
+            desc = data[o:o + size]
+            if len(desc) < size or not any(desc):
+                break
+            report(name_at(struct.unpack_from("<I", desc, name_field)[0]))
+            o += size
+    for m in re.finditer(rb"(?<![\w.-])([\w-]+\.dll)\0", data, re.IGNORECASE):
+        report(m.group(1).decode("ascii"))
+    for m in re.finditer(rb"((?:[\w-]\0)+\.\0[dD]\0[lL]\0[lL]\0)\0\0", data):
+        report(m.group(1).decode("utf-16-le"))
+
+
+if __name__ == "__main__":
+    main()
