@@ -17,8 +17,10 @@ part=${2:-all}
 idle_rounds=3
 idle_seconds=10
 
-export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
-export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+if command -v ccache >/dev/null; then
+    export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
+    export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
+fi
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target Tandrel tandrel_bench floor_window floor_window_cc6 resident >/dev/null
 cmake --preset native >/dev/null
