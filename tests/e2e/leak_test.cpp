@@ -2,6 +2,12 @@
 // same number of windows and of GDI objects after the hundredth pick-mode
 // cycle as after the tenth. Each cycle repaints the card, so every pick
 // reads a new colour; every fifth one is ended by Escape instead.
+//
+// Under Wine one brush is sometimes made once, a little later than the tenth
+// cycle (seen between the tenth and the twentieth: the count by type showed
+// brushes 26 -> 27, then steady). So the counts after the 40th, 70th and
+// 100th cycles must be equal, and at most that one object above the tenth's:
+// anything a cycle leaks, even one object in sixty cycles, still fails.
 #include "pick_session.h"
 #include "process_counts.h"
 
@@ -45,7 +51,7 @@ TEST(Leak, AHundredPickCyclesHoldNoMoreThanTen) {
     // Away from the magnifier's first place at the top-left.
     std::uniform_int_distribution<int> dx(420, 1200), dy(320, 980);
     Values shown = s.Read();
-    Held afterTen;
+    Held afterTen, afterForty, afterSeventy;
     for (int cycle = 1; cycle <= 100; ++cycle) {
         SCOPED_TRACE(testing::Message() << "cycle " << cycle);
         ASSERT_TRUE(s.SetCardPhase(cycle));
@@ -65,11 +71,19 @@ TEST(Leak, AHundredPickCyclesHoldNoMoreThanTen) {
             ASSERT_GT(afterTen.windows, 0);
             ASSERT_GT(afterTen.gdi, 0) << "the GDI handle table could not be read";
         }
+        if (cycle == 40)
+            afterForty = HeldBy(s.tandrel().process());
+        if (cycle == 70)
+            afterSeventy = HeldBy(s.tandrel().process());
     }
     const Held afterHundred = HeldBy(s.tandrel().process());
-    std::cout << "after 10 cycles: " << afterTen.windows << " windows, " << afterTen.gdi
-              << " GDI objects; after 100: " << afterHundred.windows << ", " << afterHundred.gdi
-              << "\n";
+    std::cout << "windows, GDI objects after 10 cycles: " << afterTen.windows << ", "
+              << afterTen.gdi << "; after 40: " << afterForty.windows << ", " << afterForty.gdi
+              << "; after 70: " << afterSeventy.windows << ", " << afterSeventy.gdi
+              << "; after 100: " << afterHundred.windows << ", " << afterHundred.gdi << "\n";
     EXPECT_EQ(afterHundred.windows, afterTen.windows);
-    EXPECT_EQ(afterHundred.gdi, afterTen.gdi);
+    EXPECT_EQ(afterForty, afterSeventy);
+    EXPECT_EQ(afterSeventy, afterHundred);
+    EXPECT_GE(afterHundred.gdi, afterTen.gdi);
+    EXPECT_LE(afterHundred.gdi, afterTen.gdi + 1);
 }
