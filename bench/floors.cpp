@@ -26,16 +26,6 @@ void PaintPending(HWND w) {
 const wchar_t kFreezeClass[] = L"FloorFreeze";
 const wchar_t kMagnifierClass[] = L"FloorMagnifier";
 
-struct Classes {
-    Classes() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = ::DefWindowProcW;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.hCursor = ::LoadCursorW(nullptr, IDC_CROSS);
-        wc.lpszClassName = kMagnifierClass;
-        ::RegisterClassW(&wc);
-    }
-};
 
 } // namespace
 
@@ -112,7 +102,15 @@ COLORREF Freeze::Pixel(int x, int y) const {
 }
 
 Magnifier::Magnifier(int block) : b_(block) {
-    static Classes classes;
+    static const bool registered = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &Magnifier::Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hCursor = ::LoadCursorW(nullptr, IDC_CROSS);
+        wc.lpszClassName = kMagnifierClass;
+        return ::RegisterClassW(&wc) != 0;
+    }();
+    (void)registered;
     RECT r{0, 0, 17 * b_, 11 * b_};
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     ::AdjustWindowRectEx(&r, style, FALSE, WS_EX_TOPMOST | WS_EX_DLGMODALFRAME);
@@ -126,6 +124,25 @@ Magnifier::Magnifier(int block) : b_(block) {
     bitmap_ = CreateDib(dc_, 17 * b_, 11 * b_, &bits);
     old_ = ::SelectObject(dc_, bitmap_);
     pen_ = ::CreatePen(PS_SOLID, 0, RGB(0, 255, 0));
+    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+LRESULT CALLBACK Magnifier::Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<Magnifier*>(::GetWindowLongPtrW(w, GWLP_USERDATA));
+    if (msg == WM_ERASEBKGND)
+        return 1;
+    if (msg == WM_PAINT && self) {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(w, &ps);
+        ::BitBlt(dc, 0, 0, 17 * self->b_, 11 * self->b_, self->dc_, 0, 0, SRCCOPY);
+        ::EndPaint(w, &ps);
+        if (self->caption_[0]) {
+            ::SetWindowTextW(w, self->caption_);
+            self->caption_[0] = 0;
+        }
+        return 0;
+    }
+    return ::DefWindowProcW(w, msg, wp, lp);
 }
 
 Magnifier::~Magnifier() {
@@ -172,12 +189,24 @@ void Magnifier::Move(HDC picture, int x, int y, bool caption) {
     Render(picture, x, y);
     if (caption) {
         wchar_t text[40];
-        ::swprintf(text, 40, L"Floor %d, %d", x, y);
+        ::swprintf(text, 40, L"モニター %d, %d", x, y);
         ::SetWindowTextW(window_, text);
     }
     HDC dc = ::GetDC(window_);
     ::BitBlt(dc, 0, 0, 17 * b_, 11 * b_, dc_, 0, 0, SRCCOPY);
     ::ReleaseDC(window_, dc);
+    Settle();
+}
+
+void Magnifier::MoveByPaint(HDC picture, int x, int y) {
+    Render(picture, x, y);
+    ::swprintf(caption_, 40, L"モニター %d, %d", x, y);
+    ::InvalidateRect(window_, nullptr, FALSE);
+    MSG m;
+    while (::PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&m);
+        ::DispatchMessageW(&m);
+    }
     Settle();
 }
 

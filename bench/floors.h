@@ -44,9 +44,14 @@ public:
     // One pointer move, up to the screen; with the caption, the coordinates
     // are shown there as well.
     void Move(HDC picture, int x, int y, bool caption = false);
+    // The same move the way a program built on paint events does it: render,
+    // invalidate, and the paint event copies the buffer and then sets the
+    // caption; every message queued is handled, as in a message loop.
+    void MoveByPaint(HDC picture, int x, int y);
     HWND Window() const { return window_; }
 
 private:
+    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
     void Render(HDC picture, int x, int y);
     HWND window_ = nullptr;
     HDC dc_ = nullptr;
@@ -54,6 +59,7 @@ private:
     HGDIOBJ old_ = nullptr;
     HPEN pen_ = nullptr;
     int b_;
+    wchar_t caption_[40] = {};
 };
 
 } // namespace floors

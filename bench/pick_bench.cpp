@@ -3,8 +3,9 @@
 // measured in the same run, the two alternating round by round:
 //  - overlay: from the timer event to the overlay's first paint on screen;
 //  - magnifier: from a pointer move to the magnifier's paint on screen, against
-//    the view alone and against the view with its caption (the coordinates the
-//    user reads there);
+//    the view alone, against the view with its caption (the coordinates the
+//    user reads there), and against a bare window that takes the same way to
+//    the screen (invalidate, then the paint event copies and sets the caption);
 //  - the slowest hook call that picks and hides both windows;
 //  - a pick's pixel read from the frozen picture, against GetPixel.
 //
@@ -119,6 +120,7 @@ int wmain(int argc, wchar_t** argv) {
     Figure overlay{"overlay: timer to first paint", "ms", 1e3, {}, {}, 1.2};
     Figure view{"magnifier: move to paint", "ms", 1e3, {}, {}, 1.2};
     Figure viewCaption{"magnifier: vs floor with caption", "ms", 1e3, {}, {}, 1.2};
+    Figure viewPaint{"magnifier: vs paint path floor", "ms", 1e3, {}, {}, 1.2};
     Figure hook{"hook pick + hide, slowest call", "ms", 1e3, {}, {}, 1.2};
     Figure read{"pick pixel read", "us", 1e6, {}, {}, 0.1};
     double slowest = 0, slowestFloor = 0;
@@ -139,6 +141,12 @@ int wmain(int argc, wchar_t** argv) {
             t0 = Now();
             magnifier.Move(freeze.Dc(), p.x - pts.vx, p.y - pts.vy, true);
             viewCaption.floor.push_back(Now() - t0);
+        }
+        for (int i = 0; i < moves; ++i) {
+            const POINT p = pts.Next();
+            t0 = Now();
+            magnifier.MoveByPaint(freeze.Dc(), p.x - pts.vx, p.y - pts.vy);
+            viewPaint.floor.push_back(Now() - t0);
         }
         const POINT p = pts.Next();
         t0 = Now();
@@ -200,6 +208,7 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
     viewCaption.measured = view.measured;
+    viewPaint.measured = view.measured;
     hook.measured = {slowest};
     hook.floor = {slowestFloor};
 
@@ -248,7 +257,7 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     std::printf("%s\n", FormatHeader().c_str());
-    for (const Figure* f : {&overlay, &view, &viewCaption, &hook, &read, &create})
+    for (const Figure* f : {&overlay, &view, &viewCaption, &viewPaint, &hook, &read, &create})
         std::printf("%s\n", FormatRow(*f).c_str());
     std::fflush(stdout);
     // Closed as the user closes it, so nothing is left behind.
