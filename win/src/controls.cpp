@@ -99,7 +99,7 @@ void TForm::CreateControls() {
             controls_.push_back(std::move(st));
         }
     }
-    Layout(); // glyphs at this DPI
+    Layout(false); // made in place; the glyphs at this DPI
 }
 
 void TForm::AddHint(HWND control, const wchar_t* hint) {

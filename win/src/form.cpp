@@ -65,23 +65,33 @@ void TForm::CreateForm(const FormSpec& def, std::span<const ControlSpec> control
         exStyle |= WS_EX_APPWINDOW;
     HWND ownerWnd = owner_ ? owner_->Handle() : nullptr;
 
-    hwnd_ = ::CreateWindowExW(exStyle, def.className, def.caption, style, 0, 0, 100, 100, ownerWnd,
-                              nullptr, Instance(), this);
+    // Made at its final size, and a centred form at its place, from the DPI
+    // it is expected to get: moving a new top-level window costs as much as a
+    // third of making it. Checked once it exists.
+    const UINT expected = ownerWnd ? ::GetDpiForWindow(ownerWnd) : ::GetDpiForSystem();
+    dpi_ = expected ? expected : 96;
+    const SIZE size = FrameSize(style, exStyle);
+    const bool centred = def.position == FormPosition::OwnerCenter && ownerWnd;
+    const POINT at = centred ? CentredOn(ownerWnd, size) : POINT{0, 0};
+
+    hwnd_ = ::CreateWindowExW(exStyle, def.className, def.caption, style, at.x, at.y, size.cx,
+                              size.cy, ownerWnd, nullptr, Instance(), this);
     if (!hwnd_)
         throw Exception("CreateWindowEx failed");
-    dpi_ = ::GetDpiForWindow(hwnd_);
-    if (dpi_ == 0)
-        dpi_ = 96;
-
-    RECT r{0, 0, Scale(def.clientWidth), Scale(def.clientHeight)};
-    ::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi_);
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UINT dpi = ::GetDpiForWindow(hwnd_);
+    if (dpi == 0)
+        dpi = 96;
+    if (dpi != dpi_) {
+        dpi_ = dpi;
+        const SIZE actual = FrameSize(style, exStyle);
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, actual.cx, actual.cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (centred)
+            CentreOnOwner();
+    }
 
     ApplyFont();
     CreateControls();
-    if (def.position == FormPosition::OwnerCenter)
-        CentreOnOwner();
     FormCreate();
 }
 

@@ -56,12 +56,23 @@ std::wstring TForm::Caption() const {
     return std::wstring(buf, static_cast<size_t>(std::max(n, 0)));
 }
 
+SIZE TForm::FrameSize(DWORD style, DWORD exStyle) const {
+    RECT r{0, 0, Scale(spec_.clientWidth), Scale(spec_.clientHeight)};
+    ::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi_);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
 void TForm::CentreOnOwner() {
     HWND ownerWnd = owner_ ? owner_->Handle() : nullptr;
     if (!ownerWnd)
         return;
+    const POINT p = CentredOn(ownerWnd, SIZE{Width(), Height()});
+    ::SetWindowPos(hwnd_, nullptr, p.x, p.y, 0, 0, kMoveOnly);
+}
+
+POINT TForm::CentredOn(HWND ownerWnd, SIZE size) {
     const RECT o = WindowRectOf(ownerWnd);
-    const int w = Width(), h = Height();
+    const int w = size.cx, h = size.cy;
     int x = o.left + ((o.right - o.left) - w) / 2;
     int y = o.top + ((o.bottom - o.top) - h) / 2;
     // Keep it on the owner's monitor.
@@ -73,7 +84,7 @@ void TForm::CentreOnOwner() {
         y = std::clamp(y, static_cast<int>(mi.rcWork.top),
                        std::max<int>(mi.rcWork.top, mi.rcWork.bottom - h));
     }
-    ::SetWindowPos(hwnd_, nullptr, x, y, 0, 0, kMoveOnly);
+    return POINT{x, y};
 }
 
 } // namespace tandrel::win

@@ -21,11 +21,12 @@ void TForm::ApplyFont() {
     font_ = std::move(font);
 }
 
-void TForm::Layout() {
+void TForm::Layout(bool place) {
     for (auto& c : controls_) {
         const ControlSpec& s = c->def;
-        ::SetWindowPos(c->hwnd, nullptr, Scale(s.x), Scale(s.y), Scale(s.w), Scale(s.h),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
+        if (place)
+            ::SetWindowPos(c->hwnd, nullptr, Scale(s.x), Scale(s.y), Scale(s.w), Scale(s.h),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
         if (s.kind == Kind::BitmapButton && s.resource) {
             const int px = Scale(16);
             UniqueIcon glyph(static_cast<HICON>(::LoadImageW(

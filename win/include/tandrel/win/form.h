@@ -131,9 +131,16 @@ private:
     LRESULT ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
     void CreateControls();
     void AddHint(HWND control, const wchar_t* hint);
-    void Layout();
+    // Places the controls (unless only their glyphs are due) and loads the
+    // glyphs at this DPI.
+    void Layout(bool place = true);
     void ApplyFont();
+    // The outer size of the designed client area at this DPI.
+    SIZE FrameSize(DWORD style, DWORD exStyle) const;
     void CentreOnOwner();
+    // Where a window of this size centred on the owner lands, kept on the
+    // owner's monitor.
+    static POINT CentredOn(HWND ownerWnd, SIZE size);
     ControlState* StateOf(HWND h);
     ControlState* StateOf(int id);
     const ControlState* StateOf(int id) const;
