@@ -4,7 +4,10 @@
 // program and the subject run alternately, round by round, on the wineserver
 // and display the caller set up (DISPLAY, WINEPREFIX).
 //
-//   startup_probe ROUNDS IDLE_ROUNDS IDLE_SECONDS TITLE FLOOR.exe SUBJECT.exe
+//   startup_probe ROUNDS IDLE_ROUNDS IDLE_SECONDS TITLE FLOOR.exe SUBJECT.exe [SAME.exe]
+//
+// SAME.exe, when given, is a second floor that makes the subject's windows by
+// hand: its rows tell what the subject adds over that same work.
 #include "tandrel/figures.h"
 
 #include <X11/Xatom.h>
@@ -27,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace tandrel;
 using Clock = std::chrono::steady_clock;
@@ -146,12 +150,14 @@ bool RunOnce(Display* d, const std::string& title, const char* exe, bool idle, i
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr,
-                     "usage: %s ROUNDS IDLE_ROUNDS IDLE_SECONDS TITLE FLOOR.exe SUBJECT.exe\n",
-                     argv[0]);
+    if (argc != 7 && argc != 8) {
+        std::fprintf(
+            stderr,
+            "usage: %s ROUNDS IDLE_ROUNDS IDLE_SECONDS TITLE FLOOR.exe SUBJECT.exe [SAME.exe]\n",
+            argv[0]);
         return 2;
     }
+    const char* same = argc == 8 ? argv[7] : nullptr;
     const int rounds = std::atoi(argv[1]), idleRounds = std::atoi(argv[2]);
     const int idleSeconds = std::atoi(argv[3]);
     const std::string title = argv[4];
@@ -162,18 +168,24 @@ int main(int argc, char** argv) {
     }
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
 
-    Samples floor, subject, ignored;
+    Samples floor, subject, sameFloor, ignored;
     // One unmeasured start of each warms the wineserver and the file cache.
     RunOnce(d, title, argv[5], false, 0, ignored);
     RunOnce(d, title, argv[6], false, 0, ignored);
+    if (same)
+        RunOnce(d, title, same, false, 0, ignored);
     bool ok = true;
     for (int r = 0; r < rounds; ++r) {
         const bool idle = r < idleRounds;
-        // Alternate which goes first, so neither always follows the other.
+        // Alternate which goes first, so none always follows another.
         if (r % 2 == 0) {
             ok &= RunOnce(d, title, argv[5], idle, idleSeconds, floor);
             ok &= RunOnce(d, title, argv[6], idle, idleSeconds, subject);
+            if (same)
+                ok &= RunOnce(d, title, same, false, 0, sameFloor);
         } else {
+            if (same)
+                ok &= RunOnce(d, title, same, false, 0, sameFloor);
             ok &= RunOnce(d, title, argv[6], idle, idleSeconds, subject);
             ok &= RunOnce(d, title, argv[5], idle, idleSeconds, floor);
         }
@@ -182,7 +194,7 @@ int main(int argc, char** argv) {
     struct stat image {};
     ::stat(argv[6], &image);
 
-    const Figure figures[] = {
+    std::vector<Figure> figures = {
         {"cold start to main window mapped", "ms", 1e3, subject.start, floor.start, 1.15},
         {"idle memory (RSS 2 s after map)", "MiB", 1.0 / (1024 * 1024), subject.rss, floor.rss,
          1.2},
@@ -190,6 +202,13 @@ int main(int argc, char** argv) {
          floor.wakeups, 2, true},
         {"program size", "KiB", 1.0 / 1024, {static_cast<double>(image.st_size)}, {}, 320 * 1024},
     };
+    if (same) {
+        figures.insert(figures.begin() + 2,
+                       {"idle memory vs same windows", "MiB", 1.0 / (1024 * 1024), subject.rss,
+                        sameFloor.rss, 1.2});
+        figures.insert(figures.begin() + 1, {"cold start vs same windows", "ms", 1e3,
+                                             subject.start, sameFloor.start, 1.15});
+    }
     for (const auto& f : figures)
         std::printf("%s\n", FormatRow(f).c_str());
     return ok ? 0 : 1;

@@ -22,7 +22,8 @@ if command -v ccache >/dev/null; then
     export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 fi
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target Tandrel tandrel_bench floor_window floor_window_cc6 resident >/dev/null
+cmake --build --preset windows --target Tandrel tandrel_bench floor_window floor_window_cc6 \
+    floor_same_windows resident >/dev/null
 cmake --preset native >/dev/null
 cmake --build --preset native --target startup_probe >/dev/null
 
@@ -54,7 +55,7 @@ display=:$(tr -d '[:space:]' <"$work/display")
 # The programs run from a folder of their own, so no INI is left in the build.
 mkdir -p "$work/app"
 cp "${TANDREL_BENCH_PROGRAM:-build/windows/bin/Tandrel.exe}" "$work/app/Tandrel.exe"
-cp build/windows/bin/floor_window.exe \
+cp build/windows/bin/floor_window.exe build/windows/bin/floor_same_windows.exe \
     build/windows/bin/tandrel_bench.exe build/windows/bin/resident.exe "$work/app/"
 
 echo "Tandrel benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
@@ -80,4 +81,4 @@ fi
 wineserver -p
 wine "$work/app/resident.exe" &
 build/native/bench/startup_probe "$rounds" "$idle_rounds" "$idle_seconds" Tandrel \
-    "$work/app/floor_window.exe" "$work/app/Tandrel.exe"
+    "$work/app/floor_window.exe" "$work/app/Tandrel.exe" "$work/app/floor_same_windows.exe"
