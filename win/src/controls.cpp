@@ -82,7 +82,6 @@ void TForm::CreateControls() {
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(s->id)), Instance(), nullptr);
             if (!st->hwnd)
                 throw Exception("cannot create the control " + NameOf(*s));
-            ::SetPropW(st->hwnd, kFormProp, nullptr);
             ::SendMessageW(st->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
             const bool needsSubclass = s->kind == Kind::GroupBox ||
                                        (s->kind == Kind::Label && (s->flags & kMouseEvents)) ||
