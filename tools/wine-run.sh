@@ -85,7 +85,7 @@ fi
 # --- prefix ------------------------------------------------------------------
 # Bumped whenever the template's contents change, so older build trees
 # prepare theirs again.
-template_stamp="tandrel-template 4: unmanaged, Wine fonts, Japanese UI fonts"
+template_stamp="tandrel-template 5: unmanaged, Wine fonts, Japanese UI fonts, one linked file"
 
 template_ready() { # PREFIX
     [ -f "$1/.ready" ] && [ "$(cat "$1/.ready")" = "$template_stamp" ]
@@ -113,7 +113,11 @@ def multi(*items):
     data = "".join(i + "\0" for i in items) + "\0"
     raw = data.encode("utf-16-le")
     return "hex(7):" + ",".join(f"{b:02x}" for b in raw)
-link = multi("ipagp.ttf,IPAPGothic", "ipag.ttf,IPAGothic")
+# One linked file, as MS UI Gothic's one file on Windows. The monospaced IPA
+# Gothic holds no glyph the proportional one lacks, yet a second entry gets
+# loaded (0.45 MiB) whenever Wine looks for a glyph no font has: its edit
+# control asks for the widths of characters 0 to 255 when given a font.
+link = multi("ipagp.ttf,IPAPGothic")
 lines = ["Windows Registry Editor Version 5.00", ""]
 lines += ["[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]"]
 for face, to in [("MS UI Gothic", "IPAPGothic"), ("MS PGothic", "IPAPGothic"),
