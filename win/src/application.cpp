@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 namespace tandrel::win {
 
 TApplication* Application = nullptr;
@@ -54,7 +56,23 @@ void TApplication::Run() {
     }
 }
 
+void TApplication::WhenIdle(std::function<void()> work) {
+    if (idle_)
+        work();
+    else
+        idleWork_.push_back(std::move(work));
+}
+
 bool TApplication::ProcessMessage() {
+    if (!idle_) {
+        // Looked for only until the first time: afterwards the loop just waits.
+        MSG peek;
+        if (!::PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
+            idle_ = true;
+            for (auto& work : std::exchange(idleWork_, {}))
+                work();
+        }
+    }
     MSG msg;
     const BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
     if (r == 0) {

@@ -102,6 +102,19 @@ void TForm::CreateControls() {
 }
 
 void TForm::AddHint(HWND control, const wchar_t* hint) {
+    // Hints are first needed well after the first paint: at start-up the
+    // tooltip is made once the loop is idle.
+    if (!tooltip_ && Application && !Application->HasBeenIdle()) {
+        if (pendingHints_.empty()) {
+            HWND self = hwnd_;
+            Application->WhenIdle([self] {
+                if (TForm* form = FromHandle(self))
+                    form->AddPendingHints();
+            });
+        }
+        pendingHints_.push_back({control, hint});
+        return;
+    }
     if (!tooltip_) {
         // Owned by the form, so it goes with the form's window.
         tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -115,6 +128,12 @@ void TForm::AddHint(HWND control, const wchar_t* hint) {
     ti.uId = reinterpret_cast<UINT_PTR>(control);
     ti.lpszText = const_cast<wchar_t*>(hint);
     ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void TForm::AddPendingHints() {
+    for (const PendingHint& h : std::exchange(pendingHints_, {}))
+        if (::IsWindow(h.control))
+            AddHint(h.control, h.hint);
 }
 
 TForm::ControlState* TForm::StateOf(HWND h) {

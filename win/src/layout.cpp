@@ -24,7 +24,8 @@ void TForm::ApplyFont() {
 void TForm::Layout(bool place) {
     for (auto& c : controls_) {
         const ControlSpec& s = c->def;
-        if (place)
+        // An up-down control sizes itself when made; it is put back.
+        if (place || s.kind == Kind::UpDown)
             ::SetWindowPos(c->hwnd, nullptr, Scale(s.x), Scale(s.y), Scale(s.w), Scale(s.h),
                            SWP_NOZORDER | SWP_NOACTIVATE);
         if (s.kind == Kind::BitmapButton && s.resource) {

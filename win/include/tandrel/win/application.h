@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,11 @@ public:
     // One iteration of a nested loop (modal forms); false on WM_QUIT.
     bool ProcessMessage();
 
+    // Work that need not happen before the first paint: done when a loop
+    // first finds nothing to do (every window painted), at once after that.
+    void WhenIdle(std::function<void()> work);
+    bool HasBeenIdle() const { return idle_; }
+
     // Called by window procedures, which must not let exceptions cross
     // into the system; the loop rethrows them.
     void DeferException(std::exception_ptr e) noexcept;
@@ -60,6 +66,8 @@ private:
     bool mainFormOnTaskBar_ = false;
     std::vector<std::unique_ptr<TForm>> forms_;
     std::exception_ptr deferred_;
+    bool idle_ = false;
+    std::vector<std::function<void()>> idleWork_;
 };
 
 extern TApplication* Application;

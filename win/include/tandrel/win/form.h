@@ -131,8 +131,9 @@ private:
     LRESULT ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
     void CreateControls();
     void AddHint(HWND control, const wchar_t* hint);
-    // Places the controls (unless only their glyphs are due) and loads the
-    // glyphs at this DPI.
+    void AddPendingHints();
+    // Places the controls (without `place`, only those that move themselves
+    // when made) and loads the glyphs at this DPI.
     void Layout(bool place = true);
     void ApplyFont();
     // The outer size of the designed client area at this DPI.
@@ -161,6 +162,11 @@ private:
     COLORREF formBrushColor_ = 0;
     UniqueFont font_;
     HWND tooltip_ = nullptr; // owned by the form's window
+    struct PendingHint {
+        HWND control;
+        const wchar_t* hint; // from the form's table, which outlives it
+    };
+    std::vector<PendingHint> pendingHints_;
     UINT dpi_ = 96;
     bool erase_ = true;
     bool inModal_ = false;
