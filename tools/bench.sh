@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Every benchmark figure in one table, each beside its floor measured in this
 # run: the pick path in-process (tandrel_bench.exe), then start-up, idle memory
-# and idle wake-ups seen from outside (startup_probe, an X client), and the
-# size of the program.
+# and idle wake-ups seen from outside (startup_probe, an X client) against a
+# one-window program and against the main window's windows made by hand
+# (floor_same_windows.exe), and the size of the program.
 #
 #   tools/bench.sh [rounds [pick|startup]]    (default 11 rounds, both parts)
 #
 # TANDREL_BENCH_PROGRAM=path/Tandrel.exe measures that build's start-up
 # instead (for a before-and-after; build/windows/bin/floor_window_cc6.exe tells
-# what the manifest and the common controls alone cost). One Xvfb and one Wine prefix serve the whole run, so the start-up rounds meet
-# a warm wineserver. TANDREL_SCREEN and TANDREL_LOGPIXELS apply as in the runner.
+# what the manifest and the common controls alone cost). One Xvfb and one
+# Wine prefix serve the whole run, so the start-up rounds meet a warm
+# wineserver. TANDREL_SCREEN and TANDREL_LOGPIXELS apply as in the runner.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 rounds=${1:-11}
