@@ -63,13 +63,6 @@ HWND ChildOf(HWND main, const char* name) {
     return nullptr;
 }
 
-HWND FocusOf(HWND w) {
-    GUITHREADINFO gi{};
-    gi.cbSize = sizeof(gi);
-    ::GetGUIThreadInfo(::GetWindowThreadProcessId(w, nullptr), &gi);
-    return gi.hwndFocus;
-}
-
 class MainWindow : public testing::Test {
 protected:
     TempDir dir;

@@ -134,8 +134,10 @@ TEST(PickExits, ClosingTheOverlayOrTheMagnifierEndsPickModeWithTheOldValues) {
         {"Alt+F4",
          [](Session& s) {
              // Alt+F4 acts on the window with the keys: pick mode gives them
-             // to the overlay.
+             // to the overlay, once its activation has been handled.
              EXPECT_EQ(::GetForegroundWindow(), s.overlay());
+             EXPECT_TRUE(WaitUntil([&] { return FocusOf(s.overlay()) == s.overlay(); }, 3s))
+                 << "the keys are with " << Narrow(ClassName(FocusOf(s.overlay())));
              KeyDown(VK_MENU);
              Tap(VK_F4);
              KeyUp(VK_MENU);

@@ -430,13 +430,6 @@ const ControlRow kDialogControls[] = {
 };
 // clang-format on
 
-HWND FocusOf(HWND w) {
-    GUITHREADINFO gi{};
-    gi.cbSize = sizeof(gi);
-    ::GetGUIThreadInfo(::GetWindowThreadProcessId(w, nullptr), &gi);
-    return gi.hwndFocus;
-}
-
 } // namespace
 
 TEST(SettingsDialog, IsLaidOutCentredOnItsOwnerWhichIsNotOnTopMeanwhile) {

@@ -229,6 +229,13 @@ bool IsTopmost(HWND h) {
     return (::GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
+HWND FocusOf(HWND h) {
+    GUITHREADINFO gi{};
+    gi.cbSize = sizeof(gi);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(h, nullptr), &gi);
+    return gi.hwndFocus;
+}
+
 namespace {
 struct ChildData {
     HWND top;

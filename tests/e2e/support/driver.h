@@ -109,6 +109,8 @@ std::wstring WindowText(HWND h); // WM_GETTEXT, works across processes
 RECT WindowRect(HWND h);
 RECT ClientRectOnScreen(HWND h);
 bool IsTopmost(HWND h);
+// The window with the keyboard focus in the thread that owns h.
+HWND FocusOf(HWND h);
 
 struct ChildInfo {
     HWND hwnd;
