@@ -138,7 +138,16 @@ TEST(PickExits, ClosingTheOverlayOrTheMagnifierEndsPickModeWithTheOldValues) {
              EXPECT_EQ(::GetForegroundWindow(), s.overlay());
              EXPECT_TRUE(WaitUntil([&] { return FocusOf(s.overlay()) == s.overlay(); }, 3s))
                  << "the keys are with " << Narrow(ClassName(FocusOf(s.overlay())));
-             KeyDown(VK_MENU);
+             // When the overlay's X focus arrives, Wine sets the key state to
+             // the X keyboard's, where Alt is up: an Alt sent just before is
+             // let go again. F4 goes once Alt has held.
+             bool held = false;
+             for (int i = 0; i < 5 && !held; ++i) {
+                 KeyDown(VK_MENU);
+                 held = !WaitUntil([] { return !(::GetAsyncKeyState(VK_MENU) & 0x8000); },
+                                   300ms, 5ms);
+             }
+             EXPECT_TRUE(held) << "Alt did not stay down";
              Tap(VK_F4);
              KeyUp(VK_MENU);
          }},
