@@ -15,6 +15,9 @@
 #   TANDREL_LOGPIXELS  system DPI for this run (default 96)
 #   TANDREL_PREFIX     use (and keep) this prefix instead of a throw-away one
 #   TANDREL_WINE_ROOT  where the template prefix lives (default: build tree)
+#   TANDREL_INPUT      x: the program's input goes through the X server; the
+#                      X side (tools/xinput) is started on the display and
+#                      its loopback port passed on in TANDREL_XINPUT_PORT
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
@@ -39,7 +42,16 @@ export LC_ALL=$LANG
 
 started_xvfb=""
 private_prefix=""
+xinput_pid=""
+xinput_dir=""
 cleanup() {
+    if [ -n "$xinput_pid" ]; then
+        kill "$xinput_pid" 2>/dev/null
+        wait "$xinput_pid" 2>/dev/null
+    fi
+    if [ -n "$xinput_dir" ]; then
+        rm -rf "$xinput_dir"
+    fi
     if [ -n "${WINEPREFIX:-}" ]; then
         wineserver -k >/dev/null 2>&1
         wineserver -w >/dev/null 2>&1
@@ -183,6 +195,28 @@ if [ -n "${TANDREL_LOGPIXELS:-}" ]; then
         /d "$TANDREL_LOGPIXELS" /f >/dev/null 2>&1
     wineserver -k >/dev/null 2>&1
     wineserver -w >/dev/null 2>&1
+fi
+
+# --- X input -----------------------------------------------------------------
+if [ "${TANDREL_INPUT:-}" = x ]; then
+    xinput=${TANDREL_XINPUT_SERVER:-$(dirname "$program_dir")/host/tandrel-xinput}
+    if [ ! -x "$xinput" ]; then
+        echo "wine-run: TANDREL_INPUT=x needs $xinput (built with the windows preset)" >&2
+        exit 3
+    fi
+    xinput_dir=$(mktemp -d)
+    "$xinput" "$xinput_dir/port" &
+    xinput_pid=$!
+    for _ in $(seq 1 200); do
+        if [ -s "$xinput_dir/port" ] || ! kill -0 "$xinput_pid" 2>/dev/null; then break; fi
+        sleep 0.02
+    done
+    if [ ! -s "$xinput_dir/port" ]; then
+        echo "wine-run: the X input side did not start" >&2
+        exit 3
+    fi
+    TANDREL_XINPUT_PORT=$(cat "$xinput_dir/port")
+    export TANDREL_XINPUT_PORT
 fi
 
 # --- run ---------------------------------------------------------------------

@@ -24,3 +24,9 @@ while(tandrel_rig_layouts)
                    ${PROJECT_SOURCE_DIR}/tools/wine-run.sh $<TARGET_FILE:e2e_pick_multimon>)
   set_tests_properties(e2e_pick_multimon_${suffix} PROPERTIES TIMEOUT 600)
 endwhile()
+# The same through the X server, as a person's mouse and keyboard arrive.
+tandrel_e2e_variant(e2e_pick x ENV "TANDREL_INPUT=x")
+tandrel_e2e_variant(e2e_pick_exits x ENV "TANDREL_INPUT=x")
+# Picks where no other program's window lies under the pointer.
+tandrel_e2e(e2e_pick_desktop SOURCES pick_desktop_test.cpp)
+tandrel_e2e_variant(e2e_pick_desktop x ENV "TANDREL_INPUT=x")

@@ -20,15 +20,6 @@ bool Above(HWND upper, HWND lower) {
     return false;
 }
 
-void Wheel(POINT p) {
-    PointerTo(p.x, p.y);
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = MOUSEEVENTF_WHEEL;
-    in.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
-    ::SendInput(1, &in, sizeof(in));
-}
-
 // With no hook left an arrow key is only a key: the pointer stays.
 void ExpectNoHookLeft() {
     const POINT q{700, 200};
@@ -70,17 +61,17 @@ TEST(PickExits, OtherButtonsAndTheWheelKeepTheMagnifierInFrontAndOneClickPicks) 
     const Case cases[] = {
         {"right click",
          [](POINT p) {
-             Pointer(p.x, p.y, MOUSEEVENTF_RIGHTDOWN);
+             RightDown(p.x, p.y);
              Settle(50ms);
-             Pointer(p.x, p.y, MOUSEEVENTF_RIGHTUP);
+             RightUp(p.x, p.y);
          }},
         {"middle click",
          [](POINT p) {
-             Pointer(p.x, p.y, MOUSEEVENTF_MIDDLEDOWN);
+             MiddleDown(p.x, p.y);
              Settle(50ms);
-             Pointer(p.x, p.y, MOUSEEVENTF_MIDDLEUP);
+             MiddleUp(p.x, p.y);
          }},
-        {"wheel", [](POINT p) { Wheel(p); }},
+        {"wheel", [](POINT p) { Wheel(p.x, p.y, -1); }},
     };
     int i = 0;
     for (const Case& c : cases) {

@@ -33,27 +33,9 @@ inline bool Inside(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-// Absolute pointer input that lands on the exact pixel: the normalised
-// coordinate is rounded up, so both truncating (Wine) and rounding (Windows)
-// conversions give the pixel back. (The shared driver rounds to nearest,
-// which lands one pixel short for some coordinates under Wine.)
-inline LONG Normalise(int v, int origin, int extent) {
-    const long long rel = static_cast<long long>(v) - origin;
-    return static_cast<LONG>((rel * 65536 + extent - 1) / extent);
-}
-
-inline void Pointer(int x, int y, DWORD flags) {
-    const RECT vs = VirtualScreen();
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = Normalise(x, vs.left, vs.right - vs.left);
-    in.mi.dy = Normalise(y, vs.top, vs.bottom - vs.top);
-    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-    ::SendInput(1, &in, sizeof(in));
-}
-
+// The pointer to the exact pixel, through the input path of this run.
 inline void PointerTo(int x, int y) {
-    Pointer(x, y, 0);
+    MoveTo(x, y);
 }
 
 // Under Wine a program reading the pointer more than about 100 ms after its
@@ -87,14 +69,21 @@ inline bool PointerSeenAt(POINT p, std::chrono::milliseconds during = 300ms) {
     return seen;
 }
 inline void PressAt(int x, int y) {
-    Pointer(x, y, MOUSEEVENTF_LEFTDOWN);
+    LeftDown(x, y);
 }
 inline void ReleaseAt(int x, int y) {
-    Pointer(x, y, MOUSEEVENTF_LEFTUP);
+    LeftUp(x, y);
 }
 
 inline bool Visible(HWND h) {
     return h && ::IsWindowVisible(h);
+}
+
+// The frozen picture is off the screen at p: the overlay is hidden, or what
+// the system finds at p is no longer the overlay (it may stay, empty, until
+// the release that ends pick mode).
+inline bool PictureGone(HWND overlay, POINT p) {
+    return !Visible(overlay) || ::WindowFromPoint(p) != overlay;
 }
 
 inline std::wstring Dec(int v) {
@@ -231,10 +220,18 @@ inline std::optional<std::string> IniValue(const std::string& text, const std::s
 // A running Tandrel beside a colour card, and what pick mode is built on.
 class Session {
 public:
-    explicit Session(const std::string& ini = {}) : app_(dir_.path()) {
+    // With `cardArea` the card covers only that rectangle; elsewhere the
+    // screen is the bare desktop.
+    explicit Session(const std::string& ini = {}, std::optional<RECT> cardArea = {})
+        : app_(dir_.path()) {
         if (!ini.empty())
             WriteFileBytes(app_.ini(), ini);
-        card_ = Process::Start(BinDir() / L"fixture_colorcard.exe", std::to_wstring(kSeed));
+        std::wstring args = std::to_wstring(kSeed);
+        if (cardArea)
+            args += L" " + std::to_wstring(cardArea->left) + L"," +
+                    std::to_wstring(cardArea->top) + L"," + std::to_wstring(cardArea->right) +
+                    L"," + std::to_wstring(cardArea->bottom);
+        card_ = Process::Start(BinDir() / L"fixture_colorcard.exe", args);
         cardWnd_ = card_.WaitWindow(colorcard::kClassName);
         main_ = app_.Start();
         if (!main_)
@@ -324,7 +321,7 @@ public:
     bool ClickPick(POINT p) {
         PointerTo(p.x, p.y);
         PressAt(p.x, p.y);
-        if (!WaitUntil([&] { return !Visible(overlay()); }, 5s, 5ms))
+        if (!WaitUntil([&] { return PictureGone(overlay(), p); }, 5s, 5ms))
             return false;
         ReleaseAt(p.x, p.y);
         return BackToIdle();
@@ -334,7 +331,7 @@ public:
     bool EnterPick(POINT p) {
         FreshPointerTo(p, WindowRect(magnifier()));
         KeyDown(VK_RETURN);
-        if (!WaitUntil([&] { return !Visible(overlay()); }, 5s, 5ms)) {
+        if (!WaitUntil([&] { return PictureGone(overlay(), p); }, 5s, 5ms)) {
             KeyUp(VK_RETURN);
             return false;
         }

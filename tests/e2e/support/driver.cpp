@@ -1,5 +1,8 @@
 #include "driver.h"
 
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -266,7 +269,27 @@ std::optional<ChildInfo> ChildAt(HWND top, const RECT& r) {
 
 // --- input -------------------------------------------------------------------
 
+InputPath Input() {
+    static const InputPath path = [] {
+        const char* v = std::getenv("TANDREL_INPUT");
+        return v && (std::strcmp(v, "x") == 0 || std::strcmp(v, "X") == 0) ? InputPath::X
+                                                                            : InputPath::SendInput;
+    }();
+    return path;
+}
+
+const char* InputName() {
+    return Input() == InputPath::X ? "X" : "SendInput";
+}
+
 namespace {
+
+RECT VirtualScreenRect() {
+    const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
 
 // Normalised absolute coordinates over the virtual desktop, rounded up so the
 // system's truncating mapping back to pixels lands on the exact pixel.
@@ -275,15 +298,13 @@ LONG Normalise(int v, int origin, int extent) {
     return static_cast<LONG>((rel * 65536 + extent - 1) / extent);
 }
 
-void SendMouse(int x, int y, DWORD flags) {
-    const int vx = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int vy = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const int vw = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const int vh = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+void SendMouse(int x, int y, DWORD flags, DWORD data = 0) {
+    const RECT vs = VirtualScreenRect();
     INPUT in{};
     in.type = INPUT_MOUSE;
-    in.mi.dx = Normalise(x, vx, vw);
-    in.mi.dy = Normalise(y, vy, vh);
+    in.mi.dx = Normalise(x, vs.left, vs.right - vs.left);
+    in.mi.dy = Normalise(y, vs.top, vs.bottom - vs.top);
+    in.mi.mouseData = data;
     in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
     ::SendInput(1, &in, sizeof(in));
 }
@@ -299,49 +320,239 @@ void SendKey(WORD vk, DWORD flags) {
     ::SendInput(1, &in, sizeof(in));
 }
 
+// The line to the X side (tools/xinput/tandrel-xinput.c): one command, one
+// answer, the answer only once the X server has handled the command.
+class XLink {
+public:
+    static XLink& Get() {
+        static XLink link;
+        return link;
+    }
+
+    std::string Call(const std::string& command) {
+        if (sock_ == INVALID_SOCKET)
+            throw std::runtime_error("X input: no connection to the X side (TANDREL_XINPUT_PORT)");
+        const std::string line = command + "\n";
+        if (::send(sock_, line.data(), static_cast<int>(line.size()), 0) !=
+            static_cast<int>(line.size()))
+            throw std::runtime_error("X input: send failed");
+        std::string answer;
+        for (;;) {
+            char c = 0;
+            if (::recv(sock_, &c, 1, 0) != 1)
+                throw std::runtime_error("X input: the X side went away");
+            if (c == '\n')
+                break;
+            answer += c;
+        }
+        if (answer.rfind("ok", 0) != 0)
+            throw std::runtime_error("X input: " + command + ": " + answer);
+        return answer;
+    }
+
+private:
+    XLink() {
+        WSADATA wsa{};
+        if (::WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
+            return;
+        const char* port = std::getenv("TANDREL_XINPUT_PORT");
+        if (!port || !*port)
+            return;
+        sock_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = ::htons(static_cast<u_short>(std::atoi(port)));
+        addr.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+        if (::connect(sock_, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+            ::closesocket(sock_);
+            sock_ = INVALID_SOCKET;
+            return;
+        }
+        const BOOL one = TRUE;
+        ::setsockopt(sock_, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one),
+                     sizeof(one));
+    }
+    ~XLink() {
+        if (sock_ != INVALID_SOCKET)
+            ::closesocket(sock_);
+    }
+    SOCKET sock_ = INVALID_SOCKET;
+};
+
+// Windows screen coordinates to X root coordinates: the root's top-left is
+// the virtual screen's.
+void XMove(int x, int y) {
+    const RECT vs = VirtualScreenRect();
+    XLink::Get().Call("move " + std::to_string(x - vs.left) + " " + std::to_string(y - vs.top));
+    // The pointer Wine reports follows the X pointer.
+    WaitUntil(
+        [&] {
+            const POINT p = CursorPos();
+            return p.x == x && p.y == y;
+        },
+        2s, 2ms);
+}
+
+bool AsyncDown(int vk) {
+    return (::GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+// The key or button state every Wine process shares changes once a Wine
+// process has taken the X event; when none takes it (the window that should
+// have is gone), it never does, and the wait ends after a short while.
+void WaitAsync(int vk, bool down) {
+    WaitUntil([&] { return AsyncDown(vk) == down; }, 1s, 2ms);
+}
+
+void XButton(int x, int y, int button, bool down) {
+    XMove(x, y);
+    XLink::Get().Call("button " + std::to_string(button) + (down ? " 1" : " 0"));
+    const int vk = button == 1 ? VK_LBUTTON : button == 2 ? VK_MBUTTON : VK_RBUTTON;
+    WaitAsync(vk, down);
+}
+
+std::string KeySymName(WORD vk) {
+    if (vk >= 'A' && vk <= 'Z')
+        return std::string(1, static_cast<char>(vk - 'A' + 'a'));
+    if (vk >= '0' && vk <= '9')
+        return std::string(1, static_cast<char>(vk));
+    if (vk >= VK_F1 && vk <= VK_F12)
+        return "F" + std::to_string(vk - VK_F1 + 1);
+    switch (vk) {
+    case VK_RETURN:
+        return "Return";
+    case VK_ESCAPE:
+        return "Escape";
+    case VK_LEFT:
+        return "Left";
+    case VK_UP:
+        return "Up";
+    case VK_RIGHT:
+        return "Right";
+    case VK_DOWN:
+        return "Down";
+    case VK_MENU:
+    case VK_LMENU:
+        return "Alt_L";
+    case VK_SHIFT:
+    case VK_LSHIFT:
+        return "Shift_L";
+    case VK_CONTROL:
+    case VK_LCONTROL:
+        return "Control_L";
+    case VK_TAB:
+        return "Tab";
+    case VK_SPACE:
+        return "space";
+    case VK_END:
+        return "End";
+    case VK_HOME:
+        return "Home";
+    case VK_BACK:
+        return "BackSpace";
+    case VK_DELETE:
+        return "Delete";
+    case VK_APPS:
+        return "Menu";
+    default:
+        throw std::runtime_error("X input: no key name for virtual key " + std::to_string(vk));
+    }
+}
+
+void XKey(WORD vk, bool down) {
+    XLink::Get().Call("key " + KeySymName(vk) + (down ? " 1" : " 0"));
+    WaitAsync(vk, down);
+}
+
+void Button(int x, int y, int button, bool down) {
+    if (Input() == InputPath::X) {
+        XButton(x, y, button, down);
+        return;
+    }
+    static constexpr DWORD kDown[] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_MIDDLEDOWN,
+                                      MOUSEEVENTF_RIGHTDOWN};
+    static constexpr DWORD kUp[] = {0, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_MIDDLEUP,
+                                    MOUSEEVENTF_RIGHTUP};
+    SendMouse(x, y, down ? kDown[button] : kUp[button]);
+}
+
 } // namespace
 
 void MoveTo(int x, int y) {
-    SendMouse(x, y, 0);
+    if (Input() == InputPath::X)
+        XMove(x, y);
+    else
+        SendMouse(x, y, 0);
 }
 void LeftDown(int x, int y) {
-    SendMouse(x, y, MOUSEEVENTF_LEFTDOWN);
+    Button(x, y, 1, true);
 }
 void LeftUp(int x, int y) {
-    SendMouse(x, y, MOUSEEVENTF_LEFTUP);
+    Button(x, y, 1, false);
+}
+void MiddleDown(int x, int y) {
+    Button(x, y, 2, true);
+}
+void MiddleUp(int x, int y) {
+    Button(x, y, 2, false);
 }
 void RightDown(int x, int y) {
-    SendMouse(x, y, MOUSEEVENTF_RIGHTDOWN);
+    Button(x, y, 3, true);
 }
 void RightUp(int x, int y) {
-    SendMouse(x, y, MOUSEEVENTF_RIGHTUP);
+    Button(x, y, 3, false);
+}
+
+void Wheel(int x, int y, int notches) {
+    if (Input() == InputPath::X) {
+        XMove(x, y);
+        // X reports the wheel as buttons 4 (away) and 5 (towards the user).
+        const std::string b = notches > 0 ? "4" : "5";
+        for (int i = 0; i < std::abs(notches); ++i) {
+            XLink::Get().Call("button " + b + " 1");
+            XLink::Get().Call("button " + b + " 0");
+        }
+        return;
+    }
+    SendMouse(x, y, MOUSEEVENTF_WHEEL, static_cast<DWORD>(notches * WHEEL_DELTA));
 }
 
 void Click(int x, int y) {
     MoveTo(x, y);
-    Settle(50ms);
+    if (Input() == InputPath::SendInput)
+        Settle(50ms);
     LeftDown(x, y);
-    Settle(50ms);
+    if (Input() == InputPath::SendInput)
+        Settle(50ms);
     LeftUp(x, y);
 }
 
 void RightClick(int x, int y) {
     MoveTo(x, y);
-    Settle(50ms);
+    if (Input() == InputPath::SendInput)
+        Settle(50ms);
     RightDown(x, y);
-    Settle(50ms);
+    if (Input() == InputPath::SendInput)
+        Settle(50ms);
     RightUp(x, y);
 }
 
 void KeyDown(WORD vk) {
-    SendKey(vk, 0);
+    if (Input() == InputPath::X)
+        XKey(vk, true);
+    else
+        SendKey(vk, 0);
 }
 void KeyUp(WORD vk) {
-    SendKey(vk, KEYEVENTF_KEYUP);
+    if (Input() == InputPath::X)
+        XKey(vk, false);
+    else
+        SendKey(vk, KEYEVENTF_KEYUP);
 }
 void Tap(WORD vk) {
     KeyDown(vk);
-    Settle(30ms);
+    if (Input() == InputPath::SendInput)
+        Settle(30ms);
     KeyUp(vk);
 }
 

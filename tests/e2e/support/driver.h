@@ -125,12 +125,28 @@ std::optional<ChildInfo> ChildAt(HWND top, const RECT& r);
 
 // --- input -------------------------------------------------------------------
 
-// Absolute pointer input with exact pixel coordinates in screen space.
+// The way input reaches the system. SendInput goes from inside Wine straight
+// to its server. X goes through the X server (XTest, by tools/xinput), as a
+// person's mouse and keyboard do, and then through Wine's X11 driver with its
+// own rules (implicit grabs, the X focus). TANDREL_INPUT=x chooses X; the
+// runner then starts the X side and names its port.
+enum class InputPath { SendInput, X };
+InputPath Input();
+const char* InputName(); // "SendInput" or "X", for test messages
+
+// Absolute pointer input with exact pixel coordinates in screen space. Each
+// step returns once the system has it: on the X path, once the X server has
+// handled it and Wine shows its effect (the pointer's place, the button's or
+// key's state), or after a short wait when nothing in Wine took it.
 void MoveTo(int x, int y);
 void LeftDown(int x, int y);
 void LeftUp(int x, int y);
 void RightDown(int x, int y);
 void RightUp(int x, int y);
+void MiddleDown(int x, int y);
+void MiddleUp(int x, int y);
+// One notch of the wheel at (x, y); negative is towards the user.
+void Wheel(int x, int y, int notches);
 void Click(int x, int y);
 void RightClick(int x, int y);
 void KeyDown(WORD vk);

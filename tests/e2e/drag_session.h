@@ -1,0 +1,222 @@
+// Shared by the drag tests: the edit-stack fixture, the main window's
+// controls as a person finds them, and a drag with real pointer input.
+#pragma once
+
+#include "driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dragging {
+
+using namespace e2e;
+
+// The fixture's client area sits here, clear of the main window at (0, 0).
+inline constexpr int kFixtureX = 420;
+inline constexpr int kFixtureY = 300;
+inline constexpr int kFieldWidth = 120;
+
+struct Rgb {
+    int r, g, b;
+    std::wstring Arg() const {
+        wchar_t buf[8];
+        swprintf(buf, 8, L"%02X%02X%02X", r, g, b);
+        return buf;
+    }
+    std::array<std::wstring, 3> Texts() const {
+        return {std::to_wstring(r), std::to_wstring(g), std::to_wstring(b)};
+    }
+};
+
+inline POINT Centre(const RECT& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+inline std::wstring Join(const std::vector<std::wstring>& v) {
+    std::wstring out;
+    for (const auto& s : v)
+        out += (out.empty() ? L"" : L" | ") + s;
+    return out;
+}
+
+inline std::string RealClassA(HWND h) {
+    char buf[256] = {};
+    ::RealGetWindowClassA(h, buf, 256);
+    return buf;
+}
+
+inline bool Answers(HWND h, UINT timeoutMs) {
+    DWORD_PTR r = 0;
+    return ::SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &r) != 0;
+}
+
+// The cursor the system shows now (the foreground thread's).
+inline HCURSOR ShownCursor() {
+    CURSORINFO ci{};
+    ci.cbSize = sizeof(ci);
+    ::GetCursorInfo(&ci);
+    return ci.hCursor;
+}
+
+// A running fixture_editstack.exe and its fields, top to bottom.
+class EditStack {
+public:
+    EditStack(const std::wstring& fields, Rgb swatch, int pitch = 25, bool hang = false) {
+        std::wstring args = L"--fields=" + fields + L" --pitch=" + std::to_wstring(pitch) +
+                            L" --width=" + std::to_wstring(kFieldWidth) + L" --at=" +
+                            std::to_wstring(kFixtureX) + L"," + std::to_wstring(kFixtureY) +
+                            L" --color=" + swatch.Arg();
+        if (hang)
+            args += L" --hang";
+        process_ = Process::Start(BinDir() / L"fixture_editstack.exe", args);
+        top_ = process_.WaitWindow(L"FixtureEditStack", L"Edit stack");
+        if (!top_)
+            return;
+        Settle(300ms);
+        auto children = Children(top_);
+        std::sort(children.begin(), children.end(),
+                  [](const ChildInfo& a, const ChildInfo& b) { return a.rect.top < b.rect.top; });
+        for (const ChildInfo& c : children)
+            fields_.push_back(c.hwnd);
+        count_ = std::count(fields.begin(), fields.end(), L',') + 1;
+    }
+
+    bool Ready() const { return top_ && fields_.size() == count_; }
+    HWND top() const { return top_; }
+    size_t size() const { return fields_.size(); }
+    HWND field(size_t i) const { return fields_[i]; }
+    POINT FieldCentre(size_t i) const { return Centre(WindowRect(fields_[i])); }
+    // The middle of the colour swatch right of the fields.
+    POINT SwatchCentre() const {
+        const RECT c = ClientRectOnScreen(top_);
+        return {c.left + 20 + kFieldWidth + 30, c.top + 40};
+    }
+
+    static std::wstring Original(size_t i) { return L"field" + std::to_wstring(i); }
+
+    std::vector<std::wstring> Texts() const {
+        std::vector<std::wstring> out;
+        for (HWND f : fields_)
+            out.push_back(WindowText(f));
+        return out;
+    }
+    std::vector<std::wstring> OriginalTexts() const {
+        std::vector<std::wstring> out;
+        for (size_t i = 0; i < fields_.size(); ++i)
+            out.push_back(Original(i));
+        return out;
+    }
+    void Reset() const {
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const std::wstring t = Original(i);
+            DWORD_PTR r = 0;
+            ::SendMessageTimeoutW(fields_[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()),
+                                  SMTO_ABORTIFHUNG, 2000, &r);
+        }
+    }
+    bool Undo(size_t i) const {
+        DWORD_PTR r = 0;
+        return ::SendMessageTimeoutW(fields_[i], EM_UNDO, 0, 0, SMTO_ABORTIFHUNG, 2000, &r) && r;
+    }
+
+private:
+    Process process_;
+    HWND top_ = nullptr;
+    std::vector<HWND> fields_;
+    size_t count_ = 0;
+};
+
+enum class Source { Ldec, Pcolor };
+inline const char* Name(Source s) {
+    return s == Source::Ldec ? "Ldec" : "Pcolor";
+}
+
+// The main window's controls, found the way a person sees them.
+struct MainControls {
+    HWND start = nullptr, copy = nullptr, ldec = nullptr, lhex = nullptr, pcolor = nullptr;
+    std::array<HWND, 3> decimal{};
+
+    explicit MainControls(HWND main) {
+        std::vector<ChildInfo> edits, buttons;
+        for (const ChildInfo& c : Children(main)) {
+            if (c.className == L"Static" && c.text == L"10進")
+                ldec = c.hwnd;
+            else if (c.className == L"Static" && c.text == L"16進")
+                lhex = c.hwnd;
+            else if (c.className == L"Button" && c.text == L"スタート(&S)")
+                start = c.hwnd;
+            else if (c.className == L"Button")
+                buttons.push_back(c);
+            else if (c.className == L"Edit")
+                edits.push_back(c);
+            else if (c.className == L"TPanel" && ClassName(::GetParent(c.hwnd)) == L"TPanel")
+                pcolor = c.hwnd; // the swatch is the panel inside a panel
+        }
+        // The copy button is the left one of the two small buttons.
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const ChildInfo& a, const ChildInfo& b) { return a.rect.left < b.rect.left; });
+        if (!buttons.empty())
+            copy = buttons.front().hwnd;
+        // Decimal values: the left column, top to bottom.
+        std::sort(edits.begin(), edits.end(), [](const ChildInfo& a, const ChildInfo& b) {
+            return a.rect.left != b.rect.left ? a.rect.left < b.rect.left : a.rect.top < b.rect.top;
+        });
+        for (size_t i = 0; i < 3 && i < edits.size(); ++i)
+            decimal[i] = edits[i].hwnd;
+    }
+    bool Complete() const { return start && copy && ldec && lhex && pcolor && decimal[2]; }
+    // A click on the hexadecimal label, which does nothing but bring the
+    // window forward, so the cursor read next is the main window's.
+    void Activate() const {
+        const POINT p = Centre(WindowRect(lhex));
+        Click(p.x, p.y);
+        Settle(200ms);
+    }
+    HWND source(Source s) const { return s == Source::Ldec ? ldec : pcolor; }
+    std::array<std::wstring, 3> Values() const {
+        return {WindowText(decimal[0]), WindowText(decimal[1]), WindowText(decimal[2])};
+    }
+};
+
+struct DragSeen {
+    HCURSOR atPress = nullptr;     // right after the press, over the source
+    HCURSOR mid = nullptr;         // half-way, before any Escape
+    HCURSOR afterEscape = nullptr; // when Escape was sent
+};
+
+// Press on the source, move over in steps, release at the target. Escape
+// (when asked) goes in half-way.
+inline DragSeen DragFromTo(HWND source, POINT to, bool right = false, bool escape = false) {
+    const POINT from = Centre(WindowRect(source));
+    MoveTo(from.x, from.y);
+    Settle(100ms);
+    right ? RightDown(from.x, from.y) : LeftDown(from.x, from.y);
+    Settle(150ms);
+    DragSeen seen;
+    seen.atPress = ShownCursor();
+    constexpr int kSteps = 6;
+    for (int i = 1; i <= kSteps; ++i) {
+        MoveTo(from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
+        Settle(40ms);
+        if (i == kSteps / 2) {
+            Settle(100ms);
+            seen.mid = ShownCursor();
+            if (escape) {
+                Tap(VK_ESCAPE);
+                Settle(150ms);
+                seen.afterEscape = ShownCursor();
+            }
+        }
+    }
+    Settle(100ms);
+    right ? RightUp(to.x, to.y) : LeftUp(to.x, to.y);
+    return seen;
+}
+
+
+} // namespace dragging
