@@ -74,7 +74,21 @@ void TDesktopForm::FormPaint(HDC dc) {
         ::BitBlt(dc, 0, 0, FBitmapRect.right, FBitmapRect.bottom, FBitmap.Dc(), 0, 0, SRCCOPY);
 }
 
+void TDesktopForm::EmptyUntilRelease(bool capture) {
+    if (!Visible())
+        return;
+    // An empty region: nothing of the window is drawn or hit, yet it stays
+    // mapped, and with it the X pointer grab or keyboard focus it holds.
+    ::SetWindowRgn(Handle(), ::CreateRectRgn(0, 0, 0, 0), TRUE);
+    if (capture)
+        ::SetCapture(Handle());
+}
+
 void TDesktopForm::FormHide() {
+    if (::GetCapture() == Handle())
+        ::ReleaseCapture();
+    // Whole again for the next show (the system owns the region given).
+    ::SetWindowRgn(Handle(), nullptr, FALSE);
     FBitmap.Reset();
     FBitmapRect = {0, 0, 0, 0};
     Screen.SetCursor(crDefault);
@@ -114,6 +128,7 @@ bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
     case WM_KEYUP:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+    case WM_KILLFOCUS:
         PickWindowInput(msg, wp);
         return false;
     case WM_RBUTTONDOWN:

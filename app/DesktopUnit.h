@@ -23,6 +23,11 @@ public:
     // The colour at a screen point, or nothing off the picture.
     std::optional<TColor> PixelAtScreen(Point p) const;
 
+    // Shows nothing of the picture any more but stays on the screen, taking
+    // no clicks, until it is hidden; with `capture` it holds the mouse, so a
+    // button's release comes to it.
+    void EmptyUntilRelease(bool capture);
+
     // The magnifier comes before the overlay in the window order; if not,
     // it is raised once the current message is done.
     bool MagnifierInFront() const;

@@ -161,6 +161,13 @@ void TMainForm::RunPickActions(const PickActions& actions) {
         case PickAction::PickAt:
             PickColorAt({actions.at.x, actions.at.y});
             break;
+        case PickAction::HideMagnifier:
+            HideMagnifier();
+            break;
+        case PickAction::EmptyOverlay:
+            if (DesktopForm)
+                DesktopForm->EmptyUntilRelease(FPickMode.Pending() == PickInput::LeftButton);
+            break;
         case PickAction::HidePickWindows:
             HidePickWindows();
             break;
@@ -255,11 +262,15 @@ void TMainForm::RemoveHooks() {
     FHooks.reset();
 }
 
-void TMainForm::HidePickWindows() {
+void TMainForm::HideMagnifier() {
     if (MonitorForm) {
         MonitorForm->Hide();
         FMonitorPos = {MonitorForm->Left(), MonitorForm->Top()};
     }
+}
+
+void TMainForm::HidePickWindows() {
+    HideMagnifier();
     if (DesktopForm)
         DesktopForm->Hide();
 }
@@ -345,6 +356,9 @@ void PickWindowInput(UINT msg, WPARAM wp) {
     switch (msg) {
     case WM_CLOSE:
         e.kind = PickEventKind::CloseRequest;
+        break;
+    case WM_KILLFOCUS:
+        e.kind = PickEventKind::FocusLost;
         break;
     case WM_KEYDOWN:
     case WM_KEYUP:

@@ -67,6 +67,7 @@ public:
     void PickColorAt(POINT p);
     bool InstallHooks();
     void RemoveHooks();
+    void HideMagnifier();
     void HidePickWindows();
     void TrackMonitorRect();
     bool InsideMonitor(POINT q) const;
@@ -148,8 +149,8 @@ bool KeyReleasePending();
 bool MouseReleasePending();
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM message, LPARAM record);
 LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record);
-// A close request, key or left-button message of the overlay or the
-// magnifier, passed to pick mode.
+// A close request, focus loss, key or left-button message of the overlay or
+// the magnifier, passed to pick mode.
 void PickWindowInput(UINT msg, WPARAM wp);
 
 // File names of the main unit.

@@ -62,9 +62,12 @@ void PickMode::Remember(const PickEvent& e) {
 void PickMode::End(PickActions& a, bool showMain) {
     a.Add(PickAction::RemoveHooks);
     a.Add(PickAction::StopTimer);
-    a.Add(PickAction::HidePickWindows);
+    // The main window first: hiding the overlay while it is the active
+    // window would hand the activation (and, through the X server, the
+    // keyboard focus) to whatever program lies below, only to take it back.
     if (showMain)
         a.Add(PickAction::ShowMain);
+    a.Add(PickAction::HidePickWindows);
     state_ = PickState::Idle;
     pending_ = PickInput::None;
     magnifierShown_ = false;
@@ -73,20 +76,17 @@ void PickMode::End(PickActions& a, bool showMain) {
 void PickMode::Pick(PickActions& a, const PickEvent& e, PickInput by) {
     a.at = e.at;
     a.Add(PickAction::PickAt);
-    if (by == PickInput::Enter && e.source == InputSource::Window) {
-        // No keyboard hook saw it, and once the overlay is gone Enter's
-        // release goes to whichever window gets the keys: done at the press.
-        End(a, true);
-        return;
-    }
-    a.Add(PickAction::HidePickWindows);
+    a.Add(PickAction::HideMagnifier);
+    state_ = PickState::WaitingForRelease;
+    pending_ = by;
+    magnifierShown_ = false;
+    // The overlay stays, empty, so the release reaches its window (by the
+    // capture, or as the window with the keys) if no hook reports it.
+    a.Add(PickAction::EmptyOverlay);
     // A button's release may never reach the hook (the system skips a hook
     // that is slow or gone); a poll of the button ends pick mode then.
     if (by == PickInput::LeftButton)
         a.Add(PickAction::PollRelease);
-    state_ = PickState::WaitingForRelease;
-    pending_ = by;
-    magnifierShown_ = false;
 }
 
 PickActions PickMode::Handle(const PickEvent& e) {
@@ -144,8 +144,12 @@ PickActions PickMode::Handle(const PickEvent& e) {
                 magnifierShown_ = true;
                 a.Add(PickAction::ShowMagnifier);
             }
+        } else if (state_ == PickState::WaitingForRelease) {
+            // Picked while the overlay was being shown: it stays for the
+            // release, empty.
+            a.Add(PickAction::EmptyOverlay);
         } else {
-            // A pick or an end handled while the overlay was being shown.
+            // Ended while the overlay was being shown.
             a.Add(PickAction::HidePickWindows);
         }
         break;
@@ -158,6 +162,8 @@ PickActions PickMode::Handle(const PickEvent& e) {
             // Wine restacks the overlay in front now and then without a
             // message to either window; a look every so often undoes that.
             a.Add(PickAction::WatchOrder);
+        } else if (state_ == PickState::WaitingForRelease) {
+            a.Add(PickAction::HideMagnifier);
         } else {
             a.Add(PickAction::HidePickWindows);
         }
@@ -190,6 +196,12 @@ PickActions PickMode::Handle(const PickEvent& e) {
         // A press on the magnifier is the user moving it.
         if (state_ == PickState::Active && !e.insideMagnifier)
             Pick(a, e, PickInput::LeftButton);
+        // A new press of the button whose release is awaited: it went up
+        // unreported in between. Only a hook's word counts: the overlay's
+        // copy of the picking press itself comes in after the pick.
+        else if (state_ == PickState::WaitingForRelease && pending_ == PickInput::LeftButton &&
+                 e.source == InputSource::Hook)
+            End(a, true);
         break;
 
     case PickEventKind::LeftUp:
@@ -206,6 +218,13 @@ PickActions PickMode::Handle(const PickEvent& e) {
                 a.Add(PickAction::UpdateMagnifier);
             }
         }
+        break;
+
+    case PickEventKind::FocusLost:
+        // Enter's release goes to the window with the keys; once that is
+        // another one, it may never be reported.
+        if (state_ == PickState::WaitingForRelease && pending_ == PickInput::Enter)
+            End(a, true);
         break;
 
     case PickEventKind::CloseRequest:

@@ -130,7 +130,7 @@ TEST_F(PickMode, AClickPicksAtTheReleaseAndCopyPutsTheTwoLines) {
     const POINT p = Away(rng, 20);
     PointerTo(p.x, p.y);
     PressAt(p.x, p.y);
-    ASSERT_TRUE(WaitUntil([&] { return !Visible(s().overlay()); }, 5s, 5ms));
+    ASSERT_TRUE(WaitUntil([&] { return PictureGone(s().overlay(), p); }, 5s, 5ms));
     EXPECT_FALSE(Visible(s().magnifier()));
     Settle(300ms);
     EXPECT_FALSE(Visible(s().main())) << "the main window came back before the release";
@@ -182,7 +182,7 @@ TEST_F(PickMode, EnterPicksAtItsReleaseAndTheArrowsNudgeThePointer) {
 
     FreshPointerTo(p, magnifierRect_);
     KeyDown(VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return !Visible(s().overlay()); }, 5s, 5ms));
+    ASSERT_TRUE(WaitUntil([&] { return PictureGone(s().overlay(), p); }, 5s, 5ms));
     Settle(300ms);
     EXPECT_FALSE(Visible(s().main())) << "the main window came back before Enter was released";
     KeyUp(VK_RETURN);
@@ -347,7 +347,9 @@ TEST_F(PickMode, TwoHundredSeededPointsPickExactly) {
                                         << (i % 2 ? " with Enter" : " with a click"));
         ASSERT_TRUE(i % 2 ? s().EnterPickMode(p) : s().EnterPickMode())
             << "main visible " << Visible(s().main()) << ", overlay " << Visible(s().overlay())
-            << ", foreground " << Narrow(ClassName(::GetForegroundWindow()));
+            << ", foreground " << Narrow(ClassName(::GetForegroundWindow())) << ", X focus "
+            << XFocus() << " main " << XWindowOf(s().main()) << " card " << XWindowOf(s().card())
+            << " overlay " << XWindowOf(s().overlay());
         const bool picked = i % 2 ? s().EnterPick(p) : s().ClickPick(p);
         ASSERT_TRUE(picked) << "caption " << Narrow(WindowText(s().magnifier())) << ", overlay "
                             << Visible(s().overlay()) << ", pointer " << CursorPos().x << ", "

@@ -34,6 +34,7 @@ const char* Name(A a) {
                                         "WatchOrder",      "KeepMagnifierInFront",
                                         "StopTimer",       "ShowOverlay",
                                         "ShowMagnifier",   "PickAt",
+                                        "HideMagnifier",   "EmptyOverlay",
                                         "HidePickWindows", "Nudge",
                                         "UpdateMagnifier", "TrackMagnifierRect",
                                         "SaveSettings",    "ReportHookFailure"};
@@ -113,9 +114,11 @@ PickMode Reach(From f) {
     return m;
 }
 
-const std::vector<A> kEnd = {A::RemoveHooks, A::StopTimer, A::HidePickWindows, A::ShowMain};
-const std::vector<A> kPick = {A::PickAt, A::HidePickWindows, A::PollRelease};
-const std::vector<A> kEnterPick = {A::PickAt, A::HidePickWindows};
+const std::vector<A> kEnd = {A::RemoveHooks, A::StopTimer, A::ShowMain, A::HidePickWindows};
+// The picture and the magnifier go at the press; the overlay stays, empty,
+// for the release.
+const std::vector<A> kPick = {A::PickAt, A::HideMagnifier, A::EmptyOverlay, A::PollRelease};
+const std::vector<A> kEnterPick = {A::PickAt, A::HideMagnifier, A::EmptyOverlay};
 const std::vector<A> kNone = {};
 
 struct Row {
@@ -150,7 +153,7 @@ TEST(PickMode, StartArmsOnceAndTheTimerShowsTheOverlayThenTheMagnifier) {
         {From::Arming,
          Ev(K::HooksFailed),
          S::Idle,
-         {A::RemoveHooks, A::StopTimer, A::HidePickWindows, A::ShowMain, A::ReportHookFailure}},
+         {A::RemoveHooks, A::StopTimer, A::ShowMain, A::HidePickWindows, A::ReportHookFailure}},
         {From::Idle, Ev(K::HooksFailed), S::Idle, kNone},
         // A late or stray tick changes nothing.
         {From::Idle, Ev(K::Timer), S::Idle, {A::StopTimer}},
@@ -174,23 +177,28 @@ TEST(PickMode, StartArmsOnceAndTheTimerShowsTheOverlayThenTheMagnifier) {
 }
 
 // A pick or an Escape handled while the overlay or the magnifier was being
-// shown: the window that appeared afterwards goes again, nothing else shows.
+// shown: after a pick the overlay that appeared stays empty for the release
+// and the magnifier goes; after an end both go. Nothing else shows.
 TEST(PickMode, APickHandledInsideTheShowsHidesWhatAppearedAfterIt) {
     struct Case {
         const char* name;
         PickEvent during;
         S state;
+        std::vector<A> afterOverlay, afterMagnifier;
     } const cases[] = {
-        {"click", Ev(K::LeftDown, PickKey::Other, {1, 2}, 7), S::WaitingForRelease},
-        {"Enter", Ev(K::KeyDown, PickKey::Enter, {1, 2}, 7), S::WaitingForRelease},
-        {"Escape", Ev(K::KeyDown, PickKey::Escape, {}, 7), S::Idle},
+        {"click", Ev(K::LeftDown, PickKey::Other, {1, 2}, 7), S::WaitingForRelease,
+         {A::EmptyOverlay}, {A::HideMagnifier}},
+        {"Enter", Ev(K::KeyDown, PickKey::Enter, {1, 2}, 7), S::WaitingForRelease,
+         {A::EmptyOverlay}, {A::HideMagnifier}},
+        {"Escape", Ev(K::KeyDown, PickKey::Escape, {}, 7), S::Idle, {A::HidePickWindows},
+         {A::HidePickWindows}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PickMode m = Reach(From::Arming);
         EXPECT_TRUE(m.Handle(Ev(K::Timer)).Has(A::ShowOverlay));
         m.Handle(c.during); // inside the overlay's Show()
-        EXPECT_EQ(List(m.Handle(Shown(true))), (std::vector<A>{A::HidePickWindows}));
+        EXPECT_EQ(List(m.Handle(Shown(true))), c.afterOverlay);
         EXPECT_FALSE(m.MagnifierShown());
         EXPECT_EQ(m.State(), c.state);
 
@@ -198,7 +206,7 @@ TEST(PickMode, APickHandledInsideTheShowsHidesWhatAppearedAfterIt) {
         n.Handle(Ev(K::Timer));
         n.Handle(Shown(true));
         n.Handle(c.during); // inside the magnifier's Show()
-        EXPECT_EQ(List(n.Handle(Ev(K::MagnifierShown))), (std::vector<A>{A::HidePickWindows}));
+        EXPECT_EQ(List(n.Handle(Ev(K::MagnifierShown))), c.afterMagnifier);
         EXPECT_EQ(n.State(), c.state);
     }
 }
@@ -249,7 +257,13 @@ TEST(PickMode, APickWaitsForTheReleaseOfTheSameInput) {
         {From::WaitingEnter, Ev(K::KeyUp, PickKey::Escape, p, 11), S::WaitingForRelease, kNone},
         // A held Enter repeats; a second press picks nothing more.
         {From::WaitingEnter, Ev(K::KeyDown, PickKey::Enter, p, 12), S::WaitingForRelease, kNone},
-        {From::WaitingMouse, Ev(K::LeftDown, PickKey::Other, p, 12), S::WaitingForRelease, kNone},
+        // A new press of the button means its release went unreported: the
+        // end is due, and the new press picks nothing.
+        {From::WaitingMouse, Ev(K::LeftDown, PickKey::Other, p, 12), S::Idle, kEnd},
+        // The overlay's copy of the picking press, whatever its time says.
+        {From::WaitingMouse, Win(Ev(K::LeftDown, PickKey::Other, p, 12)), S::WaitingForRelease,
+         kNone},
+        {From::WaitingEnter, Ev(K::LeftDown, PickKey::Other, p, 12), S::WaitingForRelease, kNone},
         // Releases outside a pick belong to nothing.
         {From::Active, Ev(K::LeftUp, PickKey::Other, p, 11), S::Active, kNone},
         {From::Arming, Ev(K::KeyUp, PickKey::Enter, p, 11), S::Arming, kNone},
@@ -313,16 +327,14 @@ TEST(PickMode, TheWindowsCopyOfAHookedInputCountsOnce) {
         EXPECT_EQ(List(m.Handle(Win(Ev(K::LeftUp, PickKey::Other, p, 950)))), kEnd);
     }
     {
-        // A dropped keyboard hook: the overlay's Enter picks and ends at
-        // once (its release would go elsewhere); its Escape ends.
+        // A dropped keyboard hook: the overlay's Enter picks, and as the
+        // overlay keeps the keys, its own release ends; its Escape ends.
         PickMode m = Reach(From::Active);
-        std::vector<A> pickAndEnd = kEnd;
-        pickAndEnd.insert(pickAndEnd.begin(), A::PickAt);
         const PickActions a = m.Handle(Win(Ev(K::KeyDown, PickKey::Enter, p, 40)));
-        EXPECT_EQ(List(a), pickAndEnd);
+        EXPECT_EQ(List(a), kEnterPick);
         EXPECT_EQ(a.at, p);
-        EXPECT_EQ(m.State(), S::Idle);
-        EXPECT_TRUE(m.Handle(Win(Ev(K::KeyUp, PickKey::Enter, p, 41))).Empty());
+        EXPECT_EQ(m.State(), S::WaitingForRelease);
+        EXPECT_EQ(List(m.Handle(Win(Ev(K::KeyUp, PickKey::Enter, p, 41)))), kEnd);
         PickMode n = Reach(From::Active);
         EXPECT_EQ(List(n.Handle(Win(Ev(K::KeyDown, PickKey::Escape, p, 42)))), kEnd);
     }
@@ -343,14 +355,29 @@ TEST(PickMode, TheWindowsCopyOfAHookedInputCountsOnce) {
     });
 }
 
-TEST(PickMode, AMissedReleaseIsFoundByThePoll) {
+// A release no hook reports still ends pick mode, and nothing ends it while
+// the input is really held: the overlay stays for the release (the capture
+// brings a button's release to it, the keys Enter's); the poll reads the
+// button itself; a new press of it proves the release; an overlay that lost
+// the keys can no longer expect Enter's release.
+TEST(PickMode, AMissedReleaseIsFoundAndNothingEndsAHeldOne) {
+    const PickEvent focusLost = Win(Ev(K::FocusLost));
     Check({
         {From::WaitingMouse, Poll(true), S::WaitingForRelease, kNone},
         {From::WaitingMouse, Poll(false), S::Idle, kEnd},
-        // Keys have no poll: their release comes from the hook.
+        // Keys have no poll: their release comes from the hook or the overlay.
         {From::WaitingEnter, Poll(false), S::WaitingForRelease, kNone},
         // The arming tick is not a poll.
         {From::Arming, Poll(false), S::Active, {A::StopTimer, A::ShowOverlay}},
+        // The overlay's own copy of the release.
+        {From::WaitingMouse, Win(Ev(K::LeftUp, PickKey::Other, {}, 30)), S::Idle, kEnd},
+        {From::WaitingEnter, Win(Ev(K::KeyUp, PickKey::Enter, {}, 30)), S::Idle, kEnd},
+        // Losing the keys matters only while Enter's release is awaited.
+        {From::WaitingEnter, focusLost, S::Idle, kEnd},
+        {From::WaitingMouse, focusLost, S::WaitingForRelease, kNone},
+        {From::Active, focusLost, S::Active, kNone},
+        {From::Arming, focusLost, S::Arming, kNone},
+        {From::Idle, focusLost, S::Idle, kNone},
     });
 }
 

@@ -5,7 +5,10 @@
  *   move X Y          pointer to root coordinates X, Y
  *   button N 1|0      press (1) or release (0) pointer button N
  *   key KEYSYM 1|0    press or release the key of a keysym name (Return, a)
- *   query             the pointer's place and button mask
+ *   query             the pointer's place, button mask and the top-level X
+ *                     window under it (0 for none)
+ *   focus             the X window with the keyboard focus (0: none, 1:
+ *                     the pointer's window), and its map state
  *
  * Each command is answered "ok ..." once the X server has handled it (XSync),
  * or "err ..." with the reason.
@@ -76,7 +79,17 @@ static void Handle(char* line, FILE* out) {
         int rx = 0, ry = 0, wx = 0, wy = 0;
         unsigned mask = 0;
         XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rx, &ry, &wx, &wy, &mask);
-        snprintf(buf, sizeof buf, "ok %d %d %u", rx, ry, mask);
+        snprintf(buf, sizeof buf, "ok %d %d %u %lu", rx, ry, mask, (unsigned long)child);
+        Reply(out, buf);
+    } else if (strcmp(verb, "focus") == 0) {
+        Window w = None;
+        int revert = 0;
+        XGetInputFocus(dpy, &w, &revert);
+        XWindowAttributes at;
+        memset(&at, 0, sizeof at);
+        if (w != None && w != PointerRoot)
+            XGetWindowAttributes(dpy, w, &at);
+        snprintf(buf, sizeof buf, "ok %lu %d", (unsigned long)w, at.map_state);
         Reply(out, buf);
     } else {
         Reply(out, "err unknown command");

@@ -38,6 +38,7 @@ enum class PickEventKind {
     LeftDown,
     LeftUp,
     MouseMove,
+    FocusLost,    // the overlay lost the keyboard focus
     CloseRequest, // WM_CLOSE (Alt+F4) on the overlay or the magnifier
     MainClose,    // the main window closes
     SessionEnd,   // the session ends (WM_ENDSESSION with TRUE)
@@ -80,6 +81,12 @@ enum class PickAction : std::uint8_t {
     ShowOverlay,
     ShowMagnifier,
     PickAt,          // read the frozen picture at `at`
+    HideMagnifier,   // remembering its place
+    // The picture goes, but the overlay stays on the screen, empty, until the
+    // release: the window that took a press or has the keys must stay for
+    // the release to reach it (through the X server, the release goes to
+    // that window or nowhere). It holds the mouse capture after a click.
+    EmptyOverlay,
     HidePickWindows, // the magnifier (remembering its place) and the overlay
     Nudge,           // move the pointer from `at` by `nudge`
     UpdateMagnifier, // the shared point becomes `at`; render the view

@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -404,8 +405,30 @@ void WaitAsync(int vk, bool down) {
     WaitUntil([&] { return AsyncDown(vk) == down; }, 1s, 2ms);
 }
 
+// A window Windows shows may not be mapped on the X server yet, and a press
+// there would go to whatever X has below: wait until the X window under the
+// pointer is the one of the window Windows has there.
+void WaitXWindowUnderPointer(int x, int y) {
+    WaitUntil(
+        [&] {
+            HWND h = ::WindowFromPoint({x, y});
+            const unsigned long want = h ? XWindowOf(::GetAncestor(h, GA_ROOT)) : 0;
+            if (!want)
+                return true;
+            const std::string a = XLink::Get().Call("query");
+            unsigned long child = 0;
+            int px = 0, py = 0;
+            unsigned mask = 0;
+            return std::sscanf(a.c_str(), "ok %d %d %u %lu", &px, &py, &mask, &child) == 4 &&
+                   child == want;
+        },
+        2s, 5ms);
+}
+
 void XButton(int x, int y, int button, bool down) {
     XMove(x, y);
+    if (down)
+        WaitXWindowUnderPointer(x, y);
     XLink::Get().Call("button " + std::to_string(button) + (down ? " 1" : " 0"));
     const int vk = button == 1 ? VK_LBUTTON : button == 2 ? VK_MBUTTON : VK_RBUTTON;
     WaitAsync(vk, down);
@@ -554,6 +577,17 @@ void Tap(WORD vk) {
     if (Input() == InputPath::SendInput)
         Settle(30ms);
     KeyUp(vk);
+}
+
+// The X window Wine made for a top-level window (a property Wine keeps on
+// it), or 0.
+unsigned long XWindowOf(HWND top) {
+    return static_cast<unsigned long>(
+        reinterpret_cast<ULONG_PTR>(::GetPropW(top, L"__wine_x11_whole_window")));
+}
+
+std::string XFocus() {
+    return Input() == InputPath::X ? XLink::Get().Call("focus") : std::string();
 }
 
 POINT CursorPos() {

@@ -153,6 +153,11 @@ void KeyDown(WORD vk);
 void KeyUp(WORD vk);
 void Tap(WORD vk);
 POINT CursorPos();
+// On the X path, the X server's answer about the keyboard focus (for test
+// messages); empty otherwise.
+std::string XFocus();
+// The X window Wine made for a top-level window, or 0.
+unsigned long XWindowOf(HWND top);
 // Lets the target process handle what was sent.
 void Settle(std::chrono::milliseconds ms = 150ms);
 
