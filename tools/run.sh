@@ -3,10 +3,12 @@
 #
 # With a DISPLAY it starts Tandrel there, to use by hand. Without one it plays
 # the main job through on a private virtual display: Tandrel beside a colour
-# card and three edit fields, Start, the pointer over the card, the arrow
-# keys, a pick, Copy, and a drag of the values onto the fields. It prints each
+# card and three edit fields, Start, a pick with a click, Start again, the
+# pointer over the card, the arrow keys, a pick with Enter, Copy, and a drag
+# of the values onto the fields. It prints each
 # step, the values and the clipboard text, saves three screenshots (paths at
-# the end), and leaves no process behind. Exit code 0 when every step did
+# the end), and leaves no process behind. Its input goes through the X
+# server (XTest), as a person's does. Exit code 0 when every step did
 # what it should.
 #
 # TANDREL_RUN_SHOTS   folder for the screenshots (default build/run)
@@ -23,7 +25,7 @@ if [ -n "${DISPLAY:-}" ]; then
     export TANDREL_DISPLAY=$DISPLAY
     exec tools/wine-run.sh "$root/build/windows/bin/Tandrel.exe"
 fi
-cmake --build --preset windows --target Tandrel tandrel_help tandrel_demo >/dev/null
+cmake --build --preset windows --target Tandrel tandrel_help tandrel_demo tandrel_xinput >/dev/null
 
 shots=${TANDREL_RUN_SHOTS:-$root/build/run}
 mkdir -p "$shots"
@@ -61,7 +63,8 @@ echo "run: no DISPLAY; playing the main job on the virtual display $TANDREL_DISP
 # The demonstration runs in a throw-away prefix; wine-run.sh ends its
 # wineserver and removes the prefix when the program returns.
 status=0
-tools/wine-run.sh "$root/build/windows/bin/tandrel_demo.exe" "Z:$shots" &
+# Its input goes through the X server, as a person's mouse and keyboard do.
+TANDREL_INPUT=x tools/wine-run.sh "$root/build/windows/bin/tandrel_demo.exe" "Z:$shots" &
 runner=$!
 wait "$runner" || status=$?
 runner=""

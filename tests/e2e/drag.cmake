@@ -6,3 +6,4 @@ tandrel_e2e_variant(e2e_drag dpi144 ENV "TANDREL_LOGPIXELS=144"
   "GTEST_FILTER=*ThreeEdits*:*EscapeDuringTheDrag*:*GapOne*:*DragCursor*")
 tandrel_e2e_variant(e2e_drag cp1252 ENV "TANDREL_LANG=en_US.UTF-8"
   "GTEST_FILTER=*ThreeEdits*:*OwnTEditControl*")
+tandrel_e2e_variant(e2e_drag x ENV "TANDREL_INPUT=x" TIMEOUT 900)

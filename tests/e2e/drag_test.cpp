@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <iostream>
 #include <optional>
@@ -356,6 +357,70 @@ TEST_F(Drag, ATargetThatStopsAnsweringLeavesTandrelResponsive) {
         },
         15s))
         << Narrow(ReadClipboardText().value_or(L"(none)"));
+}
+
+} // namespace
+
+// --- the system's colour dialog ------------------------------------------------
+
+namespace {
+
+// Control ids of the colour dialog's Red, Green and Blue fields.
+constexpr int kColorRed = 706, kColorGreen = 707, kColorBlue = 708;
+
+TEST_F(Drag, OntoTheSystemColourDialogItsRedGreenAndBlueTakeTheColour) {
+    // A program no one here wrote: its fields' spacing is read from it.
+    Process dialogProcess =
+        Process::Start(BinDir() / L"fixture_colordialog.exe", L"0A141E");
+    HWND dialog = dialogProcess.WaitWindow(L"#32770");
+    ASSERT_TRUE(dialog) << "the colour dialog did not appear";
+    // Clear of the main window and of the swatch picked below.
+    ::SetWindowPos(dialog, nullptr, 760, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND red = ::GetDlgItem(dialog, kColorRed), green = ::GetDlgItem(dialog, kColorGreen),
+         blue = ::GetDlgItem(dialog, kColorBlue);
+    ASSERT_TRUE(red && green && blue);
+    ASSERT_TRUE(WaitUntil([&] { return WindowRect(red).left >= 760; }, 3s));
+    // Laid out in dialog units, the two steps may differ by a pixel; from
+    // the middle field's centre the smaller one reaches both neighbours.
+    const int upper = WindowRect(green).top - WindowRect(red).top;
+    const int lower = WindowRect(blue).top - WindowRect(green).top;
+    ASSERT_LE(std::abs(upper - lower), 1) << upper << ", " << lower;
+    const int pitch = std::min(upper, lower);
+    ASSERT_GE(pitch, 1);
+    ASSERT_LE(pitch, 50);
+
+    ASSERT_TRUE(StartTandrel(pitch));
+    const MainControls c(main);
+    ASSERT_TRUE(c.Complete());
+    // Picked from the bare desktop, where no other program takes the input:
+    // the drag right after it is the first one after a pick.
+    const POINT bare{300, 800};
+    const HWND under = ::WindowFromPoint(bare);
+    ASSERT_TRUE(!under || under == ::GetDesktopWindow()) << Narrow(ClassName(under));
+    const std::uint32_t px = CaptureScreen({bare.x, bare.y, bare.x + 1, bare.y + 1}).at(0, 0);
+    const Rgb color{static_cast<int>(px & 0xFF), static_cast<int>((px >> 8) & 0xFF),
+                    static_cast<int>((px >> 16) & 0xFF)};
+    ASSERT_TRUE(Pick(c, bare, color));
+    // The dialog still shows the colour it started with, not the desktop's.
+    ASSERT_EQ(WindowText(red), L"10");
+    ASSERT_NE(color.Texts()[0] + color.Texts()[1] + color.Texts()[2], L"102030");
+
+    DragFromTo(c.ldec, Centre(WindowRect(green)));
+    const auto want = color.Texts();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return WindowText(red) == want[0] && WindowText(green) == want[1] &&
+                   WindowText(blue) == want[2];
+        },
+        5s))
+        << Narrow(WindowText(red)) << ", " << Narrow(WindowText(green)) << ", "
+        << Narrow(WindowText(blue)) << " (" << InputName() << ")";
+    // OK returns the colour the fields now say.
+    const POINT ok = Centre(WindowRect(::GetDlgItem(dialog, IDOK)));
+    Click(ok.x, ok.y);
+    const auto code = dialogProcess.WaitExit(10s);
+    ASSERT_TRUE(code.has_value()) << "the colour dialog did not close";
+    EXPECT_EQ(*code, static_cast<DWORD>(RGB(color.r, color.g, color.b))) << std::hex << *code;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The main job of Tandrel, played through once with real input on a private
 // display, for tools/run.sh: start it beside a colour card and a stack of
-// three edit fields, press Start, move over the card, step with the arrow
-// keys, pick, copy, and drag the values onto the fields.
+// three edit fields, press Start, pick with a click, press Start again, move
+// over the card, step with the arrow keys, pick with Enter, copy, and drag
+// the values onto the fields.
 //
 //   tandrel_demo.exe SHOT_FOLDER
 //
@@ -70,9 +71,28 @@ int Run(const fs::path& shots) {
     if (fields.size() != 3)
         return Fail("the edit stack has " + std::to_string(fields.size()) + " fields, not 3");
 
+    Say(std::string("input goes through ") +
+        (Input() == InputPath::X ? "the X server (XTest), as a person's mouse and keyboard"
+                                 : "SendInput"));
     Say("pressing Start (スタート)");
     if (!s.EnterPickMode())
         return Fail("pick mode did not start: no frozen picture or no magnifier");
+
+    {
+        const colorcard::Swatch& first = colorcard::kSwatches[2];
+        const POINT c{first.left + first.width / 2, first.top + first.height / 2};
+        Say("picking with a click at " + std::to_string(c.x) + ", " + std::to_string(c.y));
+        if (!s.ClickPick(c))
+            return Fail("the click did not bring the main window back at its release");
+        const pick::Values clicked = s.Read();
+        Say("picked (decimal / hexadecimal): " + Join(clicked));
+        if (clicked != pick::ValuesOf(first.color))
+            return Fail("the clicked values are not the swatch's colour");
+    }
+
+    Say("pressing Start again");
+    if (!s.EnterPickMode())
+        return Fail("pick mode did not start again");
 
     // Near a solid swatch's corner, so the magnifier shows the edge; the
     // arrows then step further in.
