@@ -148,61 +148,35 @@ std::optional<CopyTemplate> ParseCopyFormat(const std::optional<std::wstring>& v
 std::wstring ExpandCopyFormat(const CopyTemplate& t, TColor c) {
     const ColorComponents p = SplitColor(c);
     const Cylinder cy = ToCylinder(p);
+    // Each field's number, in the order of CopyField after Literal; the
+    // three hex pairs repeat the components.
+    const int values[] = {p.red,
+                          p.green,
+                          p.blue,
+                          p.red,
+                          p.green,
+                          p.blue,
+                          p.red,
+                          p.green,
+                          p.blue,
+                          cy.hue,
+                          cy.hslS,
+                          cy.hslL,
+                          cy.hsvS,
+                          cy.hsvV,
+                          p.blue * 65536 + p.green * 256 + p.red,
+                          p.red * 65536 + p.green * 256 + p.blue};
     std::wstring out;
     for (const CopyPiece& piece : t) {
-        switch (piece.field) {
-        case CopyField::Literal:
+        const auto f = static_cast<int>(piece.field);
+        if (piece.field == CopyField::Literal)
             out += piece.text;
-            break;
-        case CopyField::RedDec:
-            out += DecimalText(p.red);
-            break;
-        case CopyField::GreenDec:
-            out += DecimalText(p.green);
-            break;
-        case CopyField::BlueDec:
-            out += DecimalText(p.blue);
-            break;
-        case CopyField::RedHex:
-            out += HexText(p.red);
-            break;
-        case CopyField::GreenHex:
-            out += HexText(p.green);
-            break;
-        case CopyField::BlueHex:
-            out += HexText(p.blue);
-            break;
-        case CopyField::RedHexLower:
-            out += LowerHex(p.red);
-            break;
-        case CopyField::GreenHexLower:
-            out += LowerHex(p.green);
-            break;
-        case CopyField::BlueHexLower:
-            out += LowerHex(p.blue);
-            break;
-        case CopyField::Hue:
-            out += DecimalText(cy.hue);
-            break;
-        case CopyField::HslSaturation:
-            out += DecimalText(cy.hslS);
-            break;
-        case CopyField::HslLightness:
-            out += DecimalText(cy.hslL);
-            break;
-        case CopyField::HsvSaturation:
-            out += DecimalText(cy.hsvS);
-            break;
-        case CopyField::HsvValue:
-            out += DecimalText(cy.hsvV);
-            break;
-        case CopyField::IntBgr:
-            out += DecimalText(p.blue * 65536 + p.green * 256 + p.red);
-            break;
-        case CopyField::IntRgb:
-            out += DecimalText(p.red * 65536 + p.green * 256 + p.blue);
-            break;
-        }
+        else if (piece.field >= CopyField::RedHexLower && piece.field <= CopyField::BlueHexLower)
+            out += LowerHex(values[f - 1]);
+        else if (piece.field >= CopyField::RedHex && piece.field <= CopyField::BlueHex)
+            out += HexText(values[f - 1]);
+        else
+            out += DecimalText(values[f - 1]);
     }
     return out;
 }
