@@ -127,7 +127,7 @@ public:
     // over with defaults at exit.
     bool FIniUnreadable = false;
     // Read from the INI file, never written: the copy text and the start key.
-    std::optional<CopyTemplate> FCopyFormat;
+    std::optional<std::wstring> FCopyFormat;
     std::optional<HotKey> FHotKey;
     bool FHotKeyRegistered = false;
 
