@@ -24,9 +24,13 @@ void TMainForm::UnregisterStartHotKey() {
 }
 
 void TMainForm::StartHotKeyPressed() {
-    // A dialog of ours is open, pick mode runs or a drag is under way: the
-    // key does nothing, as Start cannot be pressed then either.
+    // A dialog or the menu of ours is open, pick mode runs or a drag is under
+    // way: the key does nothing, as Start cannot be pressed then either.
     if (SettingForm || VersionForm || FPicking || FDragging)
+        return;
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    if (::GetGUIThreadInfo(::GetCurrentThreadId(), &gui) && (gui.flags & GUI_INMENUMODE))
         return;
     // Started while minimised, the pick ends with the window in view: the
     // user asked for a colour and sees it. Restored here, it is hidden again

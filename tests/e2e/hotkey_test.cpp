@@ -68,7 +68,7 @@ TEST(StartHotKey, FromAMinimisedWindowThePickEndsWithTheWindowRestored) {
     EXPECT_EQ(s.Read(), ValuesOf(0x00C89632)) << Show(s.Read());
 }
 
-TEST(StartHotKey, DoesNothingWhileADialogIsOpenOrPickModeRuns) {
+TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
     Session s(kIni);
     ASSERT_TRUE(s.Ready());
     for (const wchar_t mnemonic : {L'O', L'V'}) {
@@ -86,6 +86,18 @@ TEST(StartHotKey, DoesNothingWhileADialogIsOpenOrPickModeRuns) {
         WaitUntil([&] { return ::GetForegroundWindow() == dlg; }, 3s);
         Tap(VK_ESCAPE);
         ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dlg); }, 5s));
+    }
+    // Nor while the context menu is open.
+    {
+        const RECT c = ClientRectOnScreen(s.main());
+        RightClick(c.left + (c.right - c.left) * 30 / 261, c.top + (c.bottom - c.top) * 42 / 113);
+        ASSERT_TRUE(WaitUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5s));
+        PressCtrlShiftP();
+        Settle(600ms);
+        EXPECT_FALSE(Visible(s.overlay())) << "pick mode started over the menu";
+        Tap(VK_ESCAPE);
+        ASSERT_TRUE(
+            WaitUntil([] { return !::IsWindowVisible(::FindWindowW(L"#32768", nullptr)); }, 5s));
     }
     // Pressed again in pick mode, it neither ends nor restarts it.
     ASSERT_TRUE(CardInFront(s));
