@@ -60,7 +60,7 @@ void TSettingForm::FormCreate() {
     ::SendMessageW(Control(Cmonitor), BM_SETCHECK, FOldMon ? BST_CHECKED : BST_UNCHECKED, 0);
     ::SendMessageW(ud, UDM_SETPOS32, 0, FOldGap);
     FitCaptionsToText(Handle());
-    // The label stands after the field in no order a reader follows.
+    // Neither shows a text of its own, and no label names them for a reader.
     SetAccessibleName(Control(Egap), L"入力欄の間隔 (垂直方向)");
     SetAccessibleName(ud, L"入力欄の間隔の増減");
 }
