@@ -29,6 +29,10 @@ void TMainForm::LoadSetting() {
 
     FMonitorPos = {s.monitor.x, s.monitor.y};
     FSetting = s.setting;
+    if (ini) {
+        FCopyFormat = ParseCopyFormat(ini->Get(L"Setting", L"CopyFormat"));
+        FHotKey = ParseHotKey(ini->Get(L"Setting", L"HotKey"));
+    }
 }
 
 namespace {

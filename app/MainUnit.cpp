@@ -1,6 +1,7 @@
 #include "MainUnit.h"
 
 #include "../res/resource.h"
+#include "tandrel/win/accessible.h"
 #include "tandrel/win/application.h"
 #include "tandrel/win/clipboard.h"
 #include "tandrel/win/paths.h"
@@ -91,18 +92,26 @@ void TMainForm::FormCreate() {
     TMmain = &AddTimer(200, [this] { TMmainTimer(); });
     LoadSetting();
     CreatePickWindows();
+    NameControlsForScreenReaders();
+    RegisterStartHotKey();
 }
 
 void TMainForm::FormClose() {
     // Ends pick mode (remembering the magnifier's place) and saves, unless
     // the session's end has saved already.
     HandlePickEvent(MakePickEvent(PickEventKind::MainClose));
+    UnregisterStartHotKey();
     DestroyPickWindows();
     CloseHelp();
 }
 
 bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
     switch (msg) {
+    case WM_HOTKEY:
+        if (wp == kStartHotKeyId)
+            StartHotKeyPressed();
+        *result = 0;
+        return true;
     case WM_QUERYENDSESSION:
         *result = TRUE;
         return true;
@@ -169,13 +178,17 @@ void TMainForm::ShowColor(TColor c) {
     SetControlText(Ebd, t.blueDec);
     SetControlText(Ebh, t.blueHex);
     SetControlColor(Pcolor, FColor);
+    NotifyValueChanged(Control(Pcolor));
 }
 
 void TMainForm::CopyValues() {
     const ColorTexts shown{ControlText(Erd), ControlText(Egd), ControlText(Ebd),
                            ControlText(Erh), ControlText(Egh), ControlText(Ebh)};
-    if (const auto text = MakeClipboardText(shown))
-        SetClipboardText(Handle(), *text);
+    const auto text = MakeClipboardText(shown);
+    if (!text)
+        return;
+    // The format of the INI file takes the colour the fields show.
+    SetClipboardText(Handle(), FCopyFormat ? ExpandCopyFormat(*FCopyFormat, FColor) : *text);
 }
 
 } // namespace tandrel

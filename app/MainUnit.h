@@ -4,8 +4,10 @@
 #include "DesktopUnit.h"
 #include "MonitorUnit.h"
 #include "tandrel/color.h"
+#include "tandrel/copyformat.h"
 #include "tandrel/drag.h"
 #include "tandrel/geometry.h"
+#include "tandrel/hotkey.h"
 #include "tandrel/pickmode.h"
 #include "tandrel/settings.h"
 #include "tandrel/win/form.h"
@@ -13,6 +15,7 @@
 #include "tandrel/win/menu.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tandrel {
@@ -42,6 +45,9 @@ enum MainControl : int {
     PMIversion,
     PMIexit,
 };
+
+// The id the start hotkey is registered under.
+inline constexpr int kStartHotKeyId = 1;
 
 // The hooks of one pick mode, removed together when it ends or the main
 // window goes, whichever is first.
@@ -89,6 +95,15 @@ public:
     void DropValues();
     void DragInputEvent(DragInput input);
 
+    // The start hotkey of the INI file, held while the main window lives.
+    void RegisterStartHotKey();
+    void UnregisterStartHotKey();
+    void StartHotKeyPressed();
+
+    // Names and values for screen readers.
+    void NameControlsForScreenReaders();
+    std::wstring SwatchValueText() const;
+
     // Help and version.
     void OpenHelp();
     void CloseHelp();
@@ -112,6 +127,10 @@ public:
     // The INI file existed but could not be read at start: it is not written
     // over with defaults at exit.
     bool FIniUnreadable = false;
+    // Read from the INI file, never written: the copy text and the start key.
+    std::optional<std::wstring> FCopyFormat;
+    std::optional<HotKey> FHotKey;
+    bool FHotKeyRegistered = false;
 
     win::TTimer* TMmain = nullptr;
 

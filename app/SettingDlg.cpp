@@ -2,6 +2,8 @@
 
 #include "TextFit.h"
 
+#include "tandrel/win/accessible.h"
+
 #include <commctrl.h>
 
 namespace tandrel {
@@ -58,6 +60,9 @@ void TSettingForm::FormCreate() {
     ::SendMessageW(Control(Cmonitor), BM_SETCHECK, FOldMon ? BST_CHECKED : BST_UNCHECKED, 0);
     ::SendMessageW(ud, UDM_SETPOS32, 0, FOldGap);
     FitCaptionsToText(Handle());
+    // Neither shows a text of its own, and no label names them for a reader.
+    SetAccessibleName(Control(Egap), L"入力欄の間隔 (垂直方向)");
+    SetAccessibleName(ud, L"入力欄の間隔の増減");
 }
 
 void TSettingForm::FormClose() {}

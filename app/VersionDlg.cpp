@@ -3,6 +3,7 @@
 #include "TextFit.h"
 
 #include "../res/resource.h"
+#include "tandrel/win/accessible.h"
 #include "version.h"
 #include "tandrel/win/png.h"
 
@@ -52,6 +53,7 @@ void TVersionForm::FormCreate() {
     FPicture = LoadPngResource(::GetModuleHandleW(nullptr), IDR_VERSION_PNG);
     SetImage(Iapp, FPicture.get());
     FitCaptionsToText(Handle());
+    SetAccessibleName(Control(Iapp), L"Tandrel のアイコン");
 }
 
 void TVersionForm::Click(int id) {

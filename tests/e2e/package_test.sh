@@ -46,7 +46,7 @@ try:
 except UnicodeDecodeError as e:
     problems.append(f"not UTF-8: {e}")
     text = ""
-for needed in ("Tandrel.exe", "Tandrel.ini", "削除", folder.split("-", 1)[1]):
+for needed in ("Tandrel.exe", "Tandrel.ini", "削除", "プロパティ", "許可する", folder.split("-", 1)[1]):
     if needed not in text:
         problems.append(f"does not mention {needed}")
 if problems:

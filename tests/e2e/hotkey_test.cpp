@@ -1,0 +1,152 @@
+// The start hotkey of the INI file, pressed through the system while another
+// program has the keyboard: it starts pick mode as Start does, and a key that
+// is taken or does not parse leaves Tandrel working and the INI line as it was.
+#include "pick_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace e2e;
+using namespace pick;
+
+namespace {
+
+constexpr POINT kSwatchPoint{650, 410}; // red 50, green 150, blue 200
+const std::string kIni = "[Setting]\r\nMon=0\r\nHotKey=Ctrl+Shift+P\r\n";
+
+void PressCtrlShiftP() {
+    KeyDown(VK_CONTROL);
+    KeyDown(VK_SHIFT);
+    Tap('P');
+    KeyUp(VK_SHIFT);
+    KeyUp(VK_CONTROL);
+}
+
+bool CardInFront(Session& s) {
+    ::SetForegroundWindow(s.card());
+    return WaitUntil([&] { return ::GetForegroundWindow() == s.card(); }, 3s);
+}
+
+bool PickModeShows(Session& s) {
+    return WaitUntil([&] { return !Visible(s.main()) && Visible(s.overlay()); }, 5s, 5ms);
+}
+
+// After a clean exit: the INI line is there exactly as written.
+void ExpectLineKept(Session& s, const std::string& line) {
+    s.tandrel().ExitFromMenu();
+    ASSERT_EQ(s.tandrel().WaitExit().value_or(1234), 0u);
+    const std::string ini = ReadFileBytes(s.tandrel().ini());
+    EXPECT_NE(ini.find(line + "\r\n"), std::string::npos) << ini;
+    // The settings of the program are written as ever.
+    EXPECT_TRUE(IniValue(ini, "Form", "Left").has_value()) << ini;
+}
+
+} // namespace
+
+TEST(StartHotKey, StartsPickModeFromAnotherWindowAndPicks) {
+    Session s(kIni);
+    ASSERT_TRUE(s.Ready());
+    ASSERT_TRUE(CardInFront(s));
+    PressCtrlShiftP();
+    ASSERT_TRUE(PickModeShows(s)) << "the hotkey did not start pick mode";
+    ASSERT_TRUE(s.ClickPick(kSwatchPoint));
+    EXPECT_EQ(s.Read(), ValuesOf(0x00C89632)) << Show(s.Read());
+    ExpectLineKept(s, "HotKey=Ctrl+Shift+P");
+}
+
+TEST(StartHotKey, FromAMinimisedWindowThePickEndsWithTheWindowRestored) {
+    Session s(kIni);
+    ASSERT_TRUE(s.Ready());
+    ::ShowWindow(s.main(), SW_MINIMIZE);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(s.main()) != FALSE; }, 3s));
+    ASSERT_TRUE(CardInFront(s));
+    PressCtrlShiftP();
+    ASSERT_TRUE(PickModeShows(s));
+    ASSERT_TRUE(s.ClickPick(kSwatchPoint));
+    EXPECT_FALSE(::IsIconic(s.main())) << "the picked values are out of sight";
+    EXPECT_EQ(s.Read(), ValuesOf(0x00C89632)) << Show(s.Read());
+}
+
+TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
+    Session s(kIni);
+    ASSERT_TRUE(s.Ready());
+    for (const wchar_t mnemonic : {L'O', L'V'}) {
+        SCOPED_TRACE(static_cast<char>(mnemonic));
+        ChooseMenuItem(s.main(), mnemonic);
+        const wchar_t* cls = mnemonic == L'O' ? L"TSettingForm" : L"TVersionForm";
+        HWND dlg = s.tandrel().process().WaitWindow(cls);
+        ASSERT_TRUE(dlg);
+        ASSERT_TRUE(CardInFront(s));
+        PressCtrlShiftP();
+        Settle(600ms);
+        EXPECT_FALSE(Visible(s.overlay())) << "pick mode started over a dialog";
+        EXPECT_TRUE(Visible(s.main()));
+        ::SetForegroundWindow(dlg);
+        WaitUntil([&] { return ::GetForegroundWindow() == dlg; }, 3s);
+        Tap(VK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dlg); }, 5s));
+    }
+    // Nor while the context menu is open.
+    {
+        const RECT c = ClientRectOnScreen(s.main());
+        RightClick(c.left + (c.right - c.left) * 30 / 261, c.top + (c.bottom - c.top) * 42 / 113);
+        ASSERT_TRUE(WaitUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5s));
+        PressCtrlShiftP();
+        Settle(600ms);
+        EXPECT_FALSE(Visible(s.overlay())) << "pick mode started over the menu";
+        Tap(VK_ESCAPE);
+        ASSERT_TRUE(
+            WaitUntil([] { return !::IsWindowVisible(::FindWindowW(L"#32768", nullptr)); }, 5s));
+    }
+    // Pressed again in pick mode, it neither ends nor restarts it.
+    ASSERT_TRUE(CardInFront(s));
+    PressCtrlShiftP();
+    ASSERT_TRUE(PickModeShows(s));
+    PressCtrlShiftP();
+    Settle(400ms);
+    EXPECT_TRUE(Visible(s.overlay()));
+    Tap(VK_ESCAPE);
+    ASSERT_TRUE(s.BackToIdle());
+    Settle(600ms);
+    EXPECT_FALSE(Visible(s.overlay())) << "a second press started pick mode again";
+    EXPECT_TRUE(Visible(s.main()));
+}
+
+TEST(StartHotKey, AKeyAnotherProgramHoldsLeavesTandrelWorking) {
+    // This test program holds the key first, as another program would.
+    ASSERT_TRUE(::RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, 'P'));
+    {
+        Session s(kIni);
+        ASSERT_TRUE(s.Ready());
+        ASSERT_TRUE(CardInFront(s));
+        PressCtrlShiftP();
+        bool ours = false;
+        WaitUntil(
+            [&] {
+                MSG m;
+                while (::PeekMessageW(&m, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE))
+                    ours = ours || m.wParam == 7;
+                return ours;
+            },
+            3s);
+        EXPECT_TRUE(ours) << "the key did not reach the program that holds it";
+        Settle(300ms);
+        EXPECT_FALSE(Visible(s.overlay()));
+        // Start works as ever.
+        ASSERT_TRUE(s.EnterPickMode(std::nullopt, false));
+        ASSERT_TRUE(s.ClickPick(kSwatchPoint));
+        EXPECT_EQ(s.Read(), ValuesOf(0x00C89632));
+        ExpectLineKept(s, "HotKey=Ctrl+Shift+P");
+    }
+    ::UnregisterHotKey(nullptr, 7);
+}
+
+TEST(StartHotKey, AValueThatDoesNotParseIsKeptAndIgnored) {
+    Session s("[Setting]\r\nMon=0\r\nHotKey=Ctrl+Shift+\r\n");
+    ASSERT_TRUE(s.Ready());
+    ASSERT_TRUE(s.EnterPickMode(std::nullopt, false));
+    Tap(VK_ESCAPE);
+    ASSERT_TRUE(s.BackToIdle());
+    ExpectLineKept(s, "HotKey=Ctrl+Shift+");
+}
