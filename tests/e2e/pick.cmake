@@ -24,9 +24,17 @@ while(tandrel_rig_layouts)
                    ${PROJECT_SOURCE_DIR}/tools/wine-run.sh $<TARGET_FILE:e2e_pick_multimon>)
   set_tests_properties(e2e_pick_multimon_${suffix} PROPERTIES TIMEOUT 600)
 endwhile()
+# Through the X server too, where the virtual screen's negative origin is the
+# X root's top-left.
+add_test(NAME e2e_pick_multimon_above_x
+         COMMAND ${PROJECT_SOURCE_DIR}/tools/xorg-rig.sh "640x480+0+0,1024x768+640+480*"
+                 ${PROJECT_SOURCE_DIR}/tools/wine-run.sh $<TARGET_FILE:e2e_pick_multimon>)
+set_tests_properties(e2e_pick_multimon_above_x PROPERTIES TIMEOUT 600 ENVIRONMENT "TANDREL_INPUT=x")
 # The same through the X server, as a person's mouse and keyboard arrive.
 tandrel_e2e_variant(e2e_pick x ENV "TANDREL_INPUT=x")
 tandrel_e2e_variant(e2e_pick_exits x ENV "TANDREL_INPUT=x")
+tandrel_e2e_variant(e2e_pick_exits x_dpi144 ENV "TANDREL_INPUT=x" "TANDREL_LOGPIXELS=144")
 # Picks where no other program's window lies under the pointer.
 tandrel_e2e(e2e_pick_desktop SOURCES pick_desktop_test.cpp)
 tandrel_e2e_variant(e2e_pick_desktop x ENV "TANDREL_INPUT=x")
+tandrel_e2e_variant(e2e_pick_desktop x_dpi144 ENV "TANDREL_INPUT=x" "TANDREL_LOGPIXELS=144")

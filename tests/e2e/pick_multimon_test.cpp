@@ -148,6 +148,9 @@ TEST_F(MultiMonitor, PicksOnEveryMonitorAreExact) {
 }
 
 TEST_F(MultiMonitor, APointerInAGapShowsTheNearestMonitorsEdge) {
+    if (Input() == InputPath::X)
+        GTEST_SKIP() << "the X server keeps a person's pointer on the monitors; only input "
+                        "made inside Wine reaches a gap";
     // Points of the virtual screen that no monitor shows.
     const RECT vs = VirtualScreen();
     std::vector<POINT> gaps;
