@@ -87,3 +87,27 @@ TEST(PickOnTheDesktop, TheFirstDragAfterAPickFillsAllThreeFields) {
 }
 
 } // namespace
+
+namespace {
+
+// Escape while the picking button is still down ends pick mode at once (the
+// pick was made at the press); the release afterwards starts nothing.
+TEST(PickOnTheDesktop, EscapeWhileTheButtonIsHeldEndsAtOnce) {
+    Session s("[Setting]\r\nMon=0\r\n", CardArea());
+    ASSERT_TRUE(s.Ready());
+    const POINT p = OnTheDesktop(3);
+    const std::uint32_t want = ScreenPixel(p);
+    ASSERT_TRUE(s.EnterPickMode({}, false));
+    PointerTo(p.x, p.y);
+    PressAt(p.x, p.y);
+    ASSERT_TRUE(WaitUntil([&] { return PictureGone(s.overlay(), p); }, 5s, 5ms));
+    Tap(VK_ESCAPE);
+    EXPECT_TRUE(s.BackToIdle()) << "Escape did not end pick mode (" << InputName() << ")";
+    ReleaseAt(p.x, p.y);
+    EXPECT_EQ(s.Read(), ValuesOf(want)) << Show(s.Read());
+    // The release started nothing: a new start still works as usual.
+    ASSERT_TRUE(s.EnterPickMode({}, false));
+    ASSERT_TRUE(s.ClickPick(p));
+}
+
+} // namespace
