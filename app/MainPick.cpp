@@ -17,7 +17,6 @@ using namespace win;
 
 namespace {
 
-constexpr UINT kArmingMs = 200;
 // How often a pick checks for a release its hook did not see.
 constexpr UINT kReleasePollMs = 50;
 // How often the magnifier's place in front of the overlay is checked.

@@ -89,7 +89,7 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::FormCreate() {
-    TMmain = &AddTimer(200, [this] { TMmainTimer(); });
+    TMmain = &AddTimer(kArmingMs, [this] { TMmainTimer(); });
     LoadSetting();
     CreatePickWindows();
     NameControlsForScreenReaders();

@@ -49,6 +49,10 @@ enum MainControl : int {
 // The id the start hotkey is registered under.
 inline constexpr int kStartHotKeyId = 1;
 
+// The delay between Start and the frozen picture: the main window is gone
+// from the screen by then.
+inline constexpr UINT kArmingMs = 200;
+
 // The hooks of one pick mode, removed together when it ends or the main
 // window goes, whichever is first.
 struct TPickHooks {

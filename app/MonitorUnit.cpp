@@ -178,9 +178,9 @@ void TMonitorForm::UpdateView() {
 
 void TMonitorForm::DrawMarker() {
     const int b = BlockSize();
-    // The pointer's block: column 8, row 5.
-    const int left = 8 * b, top = 5 * b;
+    const int left = kPointerColumn * b, top = kPointerRow * b;
     const int midX = left + b / 2, midY = top + b / 2;
+    // Each arm is a block and a half long.
     const int arm = b * 3 / 2;
     HDC dc = FBitmap.Dc();
     ::GdiFlush();

@@ -27,7 +27,6 @@ public:
 
     // Block size in device pixels: 20 at 96 DPI, scaled with the window's DPI.
     int BlockSize() const;
-    const std::vector<TMonitorEntry>& Monitors() const { return FMonitors; }
 
 protected:
     void FormCreate() override;

@@ -14,9 +14,6 @@ TSettingForm* SettingForm = nullptr;
 
 namespace {
 
-constexpr int kGapMin = 1;
-constexpr int kGapMax = 50;
-
 const FormSpec kSettingFormSpec{
     .className = L"TSettingForm",
     .caption = L"設定",
@@ -49,13 +46,12 @@ TSettingForm::TSettingForm(TForm* owner, TSettingData* target)
 }
 
 void TSettingForm::FormCreate() {
-    // The up-down as designed: it drives Egap, 1..50, at 1. It takes no focus
-    // of its own; its arrows and the arrow keys in Egap move it.
+    // The up-down drives Egap over the gap's range. It takes no focus of its
+    // own; its arrows and the arrow keys in Egap move it.
     HWND ud = Control(UDgap);
     ::SetWindowLongW(ud, GWL_STYLE, ::GetWindowLongW(ud, GWL_STYLE) & ~WS_TABSTOP);
     ::SendMessageW(ud, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Control(Egap)), 0);
     ::SendMessageW(ud, UDM_SETRANGE32, kGapMin, kGapMax);
-    ::SendMessageW(ud, UDM_SETPOS32, 0, 1);
 
     ::SendMessageW(Control(Cmonitor), BM_SETCHECK, FOldMon ? BST_CHECKED : BST_UNCHECKED, 0);
     ::SendMessageW(ud, UDM_SETPOS32, 0, FOldGap);

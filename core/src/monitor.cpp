@@ -78,7 +78,8 @@ Point ClampToMonitors(std::span<const TMonitorEntry> list, Point p, std::uintptr
 Rect MagnifierSourceRect(Point clamped, Point virtualOrigin) {
     const int x = clamped.x - virtualOrigin.x;
     const int y = clamped.y - virtualOrigin.y;
-    return {x - 8, y - 5, x + 9, y + 6};
+    return {x - kPointerColumn, y - kPointerRow, x + kMagnifierColumns - kPointerColumn,
+            y + kMagnifierRows - kPointerRow};
 }
 
 TColor MarkerColor(TColor centre) {

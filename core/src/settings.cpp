@@ -68,7 +68,7 @@ bool ReadIniBool(const std::optional<std::wstring>& raw, bool def) {
 }
 
 int NormalizeGap(int gap) {
-    return (gap < 1 || gap > 50) ? 25 : gap;
+    return (gap < kGapMin || gap > kGapMax) ? kGapDefault : gap;
 }
 
 std::wstring FormatIniInteger(int value) {

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace tandrel::win {
@@ -62,9 +63,11 @@ void TForm::CreateControls() {
         for (const ControlSpec& s : specs_)
             if (s.parent == parentId)
                 kids.push_back(&s);
+        // Controls without a tab order go after those with one, in table order.
         std::stable_sort(kids.begin(), kids.end(), [](const ControlSpec* a, const ControlSpec* b) {
-            const int ta = a->tabOrder < 0 ? 1 << 20 : a->tabOrder;
-            const int tb = b->tabOrder < 0 ? 1 << 20 : b->tabOrder;
+            constexpr int kLast = std::numeric_limits<int>::max();
+            const int ta = a->tabOrder < 0 ? kLast : a->tabOrder;
+            const int tb = b->tabOrder < 0 ? kLast : b->tabOrder;
             return ta < tb;
         });
         HWND parentWnd = parentId == 0 ? hwnd_ : Control(parentId);

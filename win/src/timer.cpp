@@ -3,8 +3,13 @@
 
 namespace tandrel::win {
 
+namespace {
+// Timer ids of a form's TTimers; below it stay free for the form's own.
+constexpr UINT_PTR kFirstTimerId = 100;
+} // namespace
+
 TTimer& TForm::AddTimer(UINT interval, std::function<void()> onTimer) {
-    const UINT_PTR id = 100 + timers_.size();
+    const UINT_PTR id = kFirstTimerId + timers_.size();
     timers_.push_back(std::unique_ptr<TTimer>(new TTimer(*this, id, interval, std::move(onTimer))));
     return *timers_.back();
 }

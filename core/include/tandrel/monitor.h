@@ -34,6 +34,9 @@ Point ClampToMonitors(std::span<const TMonitorEntry> list, Point p, std::uintptr
 
 inline constexpr int kMagnifierColumns = 17;
 inline constexpr int kMagnifierRows = 11;
+// The pointer's pixel: column 8 and row 5, counted from 0.
+inline constexpr int kPointerColumn = kMagnifierColumns / 2;
+inline constexpr int kPointerRow = kMagnifierRows / 2;
 
 // The 17 x 11 source pixels around a clamped point, in overlay coordinates
 // (screen minus the virtual origin); the point's pixel is column 8, row 5.

@@ -11,8 +11,14 @@
 
 namespace tandrel {
 
+// The field spacing a drop probes with: its range, and what a value outside
+// it becomes.
+inline constexpr int kGapMin = 1;
+inline constexpr int kGapMax = 50;
+inline constexpr int kGapDefault = 25;
+
 struct TSettingData {
-    int Gap = 25;
+    int Gap = kGapDefault;
     bool Mon = true;
 };
 
@@ -29,7 +35,7 @@ int ReadIniInteger(const std::optional<std::wstring>& raw, int def);
 // Read as an integer with def as 1 or 0; non-zero is true.
 bool ReadIniBool(const std::optional<std::wstring>& raw, bool def);
 
-// Outside 1..50 the gap becomes 25, not the nearer bound.
+// Outside kGapMin..kGapMax the gap becomes kGapDefault, not the nearer bound.
 int NormalizeGap(int gap);
 
 std::wstring FormatIniInteger(int value); // signed decimal
