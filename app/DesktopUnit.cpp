@@ -1,6 +1,5 @@
 #include "DesktopUnit.h"
 
-#include "MainUnit.h"
 #include "MonitorUnit.h"
 
 #include "tandrel/win/handles.h"
@@ -104,9 +103,9 @@ bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
         // Whatever raises the overlay (an activation, the system), it stays
         // right behind the magnifier.
         auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
-        if (!(pos->flags & SWP_NOZORDER) && MonitorForm && MonitorForm->Visible() &&
-            pos->hwnd != MonitorForm->Handle())
-            pos->hwndInsertAfter = MonitorForm->Handle();
+        if (!(pos->flags & SWP_NOZORDER) && FMagnifier && FMagnifier->Visible() &&
+            pos->hwnd != FMagnifier->Handle())
+            pos->hwndInsertAfter = FMagnifier->Handle();
         return false;
     }
     case WM_DPICHANGED:
@@ -121,7 +120,8 @@ bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
     case WM_CLOSE:
         // Alt+F4 or a close from outside: the end of pick mode, not only of
         // this window.
-        PickWindowInput(msg, wp);
+        if (FInputSink)
+            FInputSink(msg, wp);
         *result = 0;
         return true;
     case WM_KEYDOWN:
@@ -129,7 +129,8 @@ bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_KILLFOCUS:
-        PickWindowInput(msg, wp);
+        if (FInputSink)
+            FInputSink(msg, wp);
         return false;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
@@ -146,8 +147,8 @@ bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
         KeepMagnifierInFront();
         return false;
     case kRaiseMagnifier:
-        if (MonitorForm && MonitorForm->Visible() && !MagnifierInFront())
-            ::SetWindowPos(MonitorForm->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+        if (FMagnifier && FMagnifier->Visible() && !MagnifierInFront())
+            ::SetWindowPos(FMagnifier->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         *result = 0;
         return true;
@@ -157,10 +158,10 @@ bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
 }
 
 bool TDesktopForm::MagnifierInFront() const {
-    if (!MonitorForm)
+    if (!FMagnifier)
         return false;
     for (HWND h = ::GetWindow(Handle(), GW_HWNDPREV); h; h = ::GetWindow(h, GW_HWNDPREV))
-        if (h == MonitorForm->Handle())
+        if (h == FMagnifier->Handle())
             return true;
     return false;
 }

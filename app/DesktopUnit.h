@@ -2,6 +2,7 @@
 // shows the picture taken when it was shown.
 #pragma once
 
+#include "MonitorUnit.h"
 #include "tandrel/color.h"
 #include "tandrel/geometry.h"
 #include "tandrel/win/bitmap.h"
@@ -28,6 +29,11 @@ public:
     // button's release comes to it.
     void EmptyUntilRelease(bool capture);
 
+    // The magnifier this overlay keeps in front of itself, and where its own
+    // input goes; both set by the main window, which owns the two.
+    void SetMagnifier(TMonitorForm* magnifier) { FMagnifier = magnifier; }
+    void SetInputSink(PickInputSink sink) { FInputSink = std::move(sink); }
+
     // The magnifier comes before the overlay in the window order; if not,
     // it is raised once the current message is done.
     bool MagnifierInFront() const;
@@ -42,6 +48,8 @@ protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:
+    TMonitorForm* FMagnifier = nullptr; // not owned
+    PickInputSink FInputSink;
     win::TDibBitmap FBitmap;
     RECT FBitmapRect{0, 0, 0, 0};
     int FVirtualWidth = 0;

@@ -49,22 +49,28 @@ bool LeftButtonDown() {
 
 } // namespace
 
+namespace {
+// The main window whose pick mode the hooks serve: set when they are
+// installed, cleared when they go. The hook procedures know nothing else.
+TMainForm* g_hooked = nullptr;
+} // namespace
+
 HHOOK KeyboardHook() {
-    const TPickHooks* h = MainForm ? MainForm->Hooks() : nullptr;
+    const TPickHooks* h = g_hooked ? g_hooked->Hooks() : nullptr;
     return h ? h->Keyboard.get() : nullptr;
 }
 
 HHOOK MouseHook() {
-    const TPickHooks* h = MainForm ? MainForm->Hooks() : nullptr;
+    const TPickHooks* h = g_hooked ? g_hooked->Hooks() : nullptr;
     return h ? h->Mouse.get() : nullptr;
 }
 
 bool KeyReleasePending() {
-    return MainForm && MainForm->Picker().Pending() == PickInput::Enter;
+    return g_hooked && g_hooked->Picker().Pending() == PickInput::Enter;
 }
 
 bool MouseReleasePending() {
-    return MainForm && MainForm->Picker().Pending() == PickInput::LeftButton;
+    return g_hooked && g_hooked->Picker().Pending() == PickInput::LeftButton;
 }
 
 void TMainForm::CreatePickWindows() {
@@ -75,6 +81,10 @@ void TMainForm::CreatePickWindows() {
     FMonitorForm =
         std::make_unique<TMonitorForm>(FDesktopForm.get(), &FCursorPoint, &FDesktopForm->Picture());
     MonitorForm = FMonitorForm.get();
+    FDesktopForm->SetMagnifier(FMonitorForm.get());
+    auto sink = [this](UINT msg, WPARAM wp) { PickWindowInput(msg, wp); };
+    FDesktopForm->SetInputSink(sink);
+    FMonitorForm->SetInputSink(sink);
 }
 
 // The one place the pick windows go: the magnifier first, as the overlay's
@@ -109,7 +119,7 @@ void TMainForm::HandlePickEvent(const PickEvent& e) {
 
 void TMainForm::EndPickingForError() noexcept {
     // The hooks first: a box's message loop would call them.
-    FHooks.reset();
+    RemoveHooks();
     try {
         HandlePickEvent(MakePickEvent(PickEventKind::Exception));
     } catch (...) {
@@ -254,11 +264,14 @@ bool TMainForm::InstallHooks() {
     if (!hooks->Keyboard || !hooks->Mouse)
         return false; // the one that was installed goes with `hooks`
     FHooks = std::move(hooks);
+    g_hooked = this;
     return true;
 }
 
 void TMainForm::RemoveHooks() {
     FHooks.reset();
+    if (g_hooked == this)
+        g_hooked = nullptr;
 }
 
 void TMainForm::HideMagnifier() {
@@ -293,7 +306,7 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM message, LPARAM record) {
     if (code >= 0 && (message == WM_KEYDOWN || message == WM_KEYUP)) {
         Guarded(
             [&] {
-                TMainForm* f = MainForm;
+                TMainForm* f = g_hooked;
                 if (!f)
                     return 0;
                 const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(record);
@@ -322,7 +335,7 @@ LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record) {
         (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSEMOVE)) {
         Guarded(
             [&] {
-                TMainForm* f = MainForm;
+                TMainForm* f = g_hooked;
                 if (!f)
                     return 0;
                 const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(record);
@@ -343,10 +356,7 @@ LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record) {
 }
 
 // The pick windows' own input: the same rules, for what no hook reported.
-void PickWindowInput(UINT msg, WPARAM wp) {
-    TMainForm* f = MainForm;
-    if (!f)
-        return;
+void TMainForm::PickWindowInput(UINT msg, WPARAM wp) {
     PickEvent e = MakePickEvent(PickEventKind::CloseRequest, InputSource::Window);
     e.time = static_cast<std::uint32_t>(::GetMessageTime());
     const DWORD pos = ::GetMessagePos();
@@ -373,8 +383,8 @@ void PickWindowInput(UINT msg, WPARAM wp) {
     default:
         return;
     }
-    e.insideMagnifier = f->InsideMonitor(p);
-    f->HandlePickEvent(e);
+    e.insideMagnifier = InsideMonitor(p);
+    HandlePickEvent(e);
 }
 
 } // namespace tandrel

@@ -88,6 +88,8 @@ public:
     void EndPickingForError() noexcept;
     const PickMode& Picker() const { return FPickMode; }
     const TPickHooks* Hooks() const { return FHooks.get(); }
+    // The settings record the settings dialog edits.
+    TSettingData& Setting() { return FSetting; }
 
     // Settings.
     void LoadSetting();
@@ -113,7 +115,28 @@ public:
     void CloseHelp();
     void OpenVersionDialog();
 
-    // State (public: the hook procedures and the magnifier reach it).
+    win::TTimer* TMmain = nullptr;
+
+protected:
+    void FormCreate() override;
+    void FormClose() override;
+    void FormKeyDown(WORD key) override;
+    void Click(int id) override;
+    void MouseDown(int id, win::MouseButton b, POINT client) override;
+    void MouseUp(int id, win::MouseButton b, POINT client) override;
+    void MouseCaptureLost(int id) override;
+    void ContextMenu(POINT screen) override;
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
+
+private:
+    void RunPickActions(const PickActions& actions);
+    void ShowOverlay();
+    void ShowMagnifier();
+    // A close request, focus loss, key or left-button message of the overlay
+    // or the magnifier, passed to pick mode.
+    void PickWindowInput(UINT msg, WPARAM wp);
+
+    // State. The magnifier holds a pointer to FCursorPoint.
     std::wstring FExeName;
     std::wstring FExeDir;
     POINT FVirtualOrigin{0, 0};
@@ -136,45 +159,27 @@ public:
     std::optional<HotKey> FHotKey;
     bool FHotKeyRegistered = false;
 
-    win::TTimer* TMmain = nullptr;
-
-protected:
-    void FormCreate() override;
-    void FormClose() override;
-    void FormKeyDown(WORD key) override;
-    void Click(int id) override;
-    void MouseDown(int id, win::MouseButton b, POINT client) override;
-    void MouseUp(int id, win::MouseButton b, POINT client) override;
-    void MouseCaptureLost(int id) override;
-    void ContextMenu(POINT screen) override;
-    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
-
-private:
-    void RunPickActions(const PickActions& actions);
-    void ShowOverlay();
-    void ShowMagnifier();
 
     std::unique_ptr<win::TPopupMenu> PMmain;
     PickMode FPickMode;
     std::unique_ptr<TPickHooks> FHooks;
     // Created once and owned here; DesktopForm and MonitorForm point at them.
+    // They reach each other and hand their input here through the links
+    // CreatePickWindows gives them, not through those globals.
     std::unique_ptr<TDesktopForm> FDesktopForm;
     std::unique_ptr<TMonitorForm> FMonitorForm;
 };
 
 extern TMainForm* MainForm;
 
-// Pick mode's hooks and the release that ends it, as the main window holds
-// them (null and false while idle).
+// Pick mode's hooks and the release that ends it, as the main window that
+// installed them holds them (null and false while idle).
 HHOOK KeyboardHook();
 HHOOK MouseHook();
 bool KeyReleasePending();
 bool MouseReleasePending();
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM message, LPARAM record);
 LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record);
-// A close request, focus loss, key or left-button message of the overlay or
-// the magnifier, passed to pick mode.
-void PickWindowInput(UINT msg, WPARAM wp);
 
 // File names of the main unit.
 extern const std::wstring IniFileName;

@@ -1,7 +1,6 @@
 #include "MonitorUnit.h"
 
 #include "DesktopUnit.h"
-#include "MainUnit.h"
 
 #include "tandrel/win/application.h"
 #include "tandrel/win/monitors.h"
@@ -38,8 +37,8 @@ COLORREF ToColorRef(TColor c) {
 
 } // namespace
 
-TMonitorForm::TMonitorForm(TForm* owner, POINT* point, const TDibBitmap* source)
-    : TForm(owner), FSource(source), FPoint(point) {
+TMonitorForm::TMonitorForm(TDesktopForm* owner, POINT* point, const TDibBitmap* source)
+    : TForm(owner), FOverlay(owner), FSource(source), FPoint(point) {
     CreateForm(kMonitorFormSpec, {});
     // The off-screen picture covers the client area; never erase it.
     SetErases(false);
@@ -89,23 +88,25 @@ bool TMonitorForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
     case WM_WINDOWPOSCHANGING: {
         // Never put behind the overlay while both show.
         auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
-        if (!(pos->flags & SWP_NOZORDER) && DesktopForm && DesktopForm->Visible())
+        if (!(pos->flags & SWP_NOZORDER) && FOverlay && FOverlay->Visible())
             pos->hwndInsertAfter = HWND_TOPMOST;
         return false;
     }
     case WM_WINDOWPOSCHANGED:
         // Wine also restacks without asking; put it back in front then.
-        if (DesktopForm && !(reinterpret_cast<WINDOWPOS*>(lp)->flags & SWP_NOZORDER))
-            DesktopForm->KeepMagnifierInFront();
+        if (FOverlay && !(reinterpret_cast<WINDOWPOS*>(lp)->flags & SWP_NOZORDER))
+            FOverlay->KeepMagnifierInFront();
         return false;
     case WM_CLOSE:
         // Closing the magnifier (Alt+F4 once it has the keys) ends pick mode.
-        PickWindowInput(msg, wp);
+        if (FInputSink)
+            FInputSink(msg, wp);
         *result = 0;
         return true;
     case WM_KEYDOWN:
     case WM_KEYUP:
-        PickWindowInput(msg, wp);
+        if (FInputSink)
+            FInputSink(msg, wp);
         return false;
     default:
         return false;

@@ -9,21 +9,30 @@
 #include "tandrel/win/form.h"
 #include "tandrel/win/handles.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tandrel {
 
+class TDesktopForm;
+
+// Where the pick windows hand their own input (a close request, a focus
+// loss, keys, left-button messages) for pick mode to decide on.
+using PickInputSink = std::function<void(UINT msg, WPARAM wp)>;
+
 class TMonitorForm : public win::TForm {
 public:
-    // point: the main window's shared pointer position, read and clamped
-    // here; source: the overlay's frozen picture.
-    TMonitorForm(win::TForm* owner, POINT* point, const win::TDibBitmap* source);
+    // owner: the overlay, which the magnifier stays in front of; point: the
+    // main window's shared pointer position, read and clamped here; source:
+    // the overlay's frozen picture.
+    TMonitorForm(TDesktopForm* owner, POINT* point, const win::TDibBitmap* source);
     ~TMonitorForm() override;
 
     void UpdateView();
     // Shown without taking the keys from the overlay.
     void ShowNoActivate();
+    void SetInputSink(PickInputSink sink) { FInputSink = std::move(sink); }
 
     // Block size in device pixels: 20 at 96 DPI, scaled with the window's DPI.
     int BlockSize() const;
@@ -40,8 +49,10 @@ private:
     void DrawMarker();
     void FitBitmap();
 
+    TDesktopForm* FOverlay;         // not owned: the owner
     const win::TDibBitmap* FSource; // not owned
     POINT* FPoint;                  // not owned
+    PickInputSink FInputSink;
     win::TDibBitmap FBitmap;
     int FVirtualWidth = 0;
     int FVirtualHeight = 0;

@@ -87,7 +87,7 @@ LRESULT Key(WPARAM message, DWORD vk) {
 // Starts pick mode as the start button does, up to the armed timer. False
 // when the timer came first (a busy machine): that round is not measured.
 bool Arm(bool magnifier) {
-    MainForm->FSetting.Mon = magnifier;
+    MainForm->Setting().Mon = magnifier;
     MainForm->StartPicking();
     Pump();
     return DesktopForm && !DesktopForm->Visible();
