@@ -1,4 +1,6 @@
-// A form's lifetime, its message dispatch and the modal loop.
+// A form's lifetime, its window procedures and the dispatch of its messages
+// to the jobs: control colours (form_colors.cpp), the controls' mouse and
+// capture (form_mouse.cpp), commands and the modal loop (form_modal.cpp).
 #include "form_internal.h"
 
 #include "tandrel/win/application.h"
@@ -10,9 +12,6 @@
 namespace tandrel::win {
 
 namespace {
-
-// The control whose capture is being released at its own button-up.
-HWND g_releasingCapture = nullptr;
 
 DWORD BorderStyleBits(BorderStyle b, bool minimizeBox) {
     switch (b) {
@@ -116,43 +115,6 @@ bool TForm::Visible() const {
     return hwnd_ && (::GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE);
 }
 
-// --- modal showing and closing ----------------------------------------------
-
-int TForm::ShowModal() {
-    HWND ownerWnd = owner_ ? owner_->Handle() : nullptr;
-    const bool ownerWasEnabled = ownerWnd && ::IsWindowEnabled(ownerWnd);
-    if (ownerWnd)
-        ::EnableWindow(ownerWnd, FALSE);
-    modalResult_ = mrNone;
-    inModal_ = true;
-    auto finish = [&] {
-        // Re-enable and activate the owner before hiding, so the activation
-        // does not go to another program.
-        if (ownerWnd && ownerWasEnabled)
-            ::EnableWindow(ownerWnd, TRUE);
-        if (ownerWnd)
-            ::SetActiveWindow(ownerWnd);
-        Hide();
-        inModal_ = false;
-    };
-    try {
-        Show();
-        ::SetForegroundWindow(hwnd_);
-        while (modalResult_ == mrNone && Application && Application->ProcessMessage()) {
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
-    FormClose();
-    return modalResult_;
-}
-
-void TForm::Close() {
-    ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
-}
-
 void TForm::PreviewKeyDown(const MSG& msg) {
     if (spec_.keyPreview)
         FormKeyDown(static_cast<WORD>(msg.wParam));
@@ -240,43 +202,13 @@ LRESULT TForm::ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* ha
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        if (st && (st->def.flags & kMouseEvents)) {
-            const MouseButton b = msg == WM_LBUTTONDOWN   ? MouseButton::Left
-                                  : msg == WM_RBUTTONDOWN ? MouseButton::Right
-                                                          : MouseButton::Middle;
-            // The pressed control keeps the pointer until the release, also
-            // when that happens over another program.
-            if (b == MouseButton::Left)
-                ::SetCapture(child);
-            MouseDown(st->def.id, b, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-            return 0;
-        }
-        break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-        if (st && (st->def.flags & kMouseEvents)) {
-            const MouseButton b = msg == WM_LBUTTONUP   ? MouseButton::Left
-                                  : msg == WM_RBUTTONUP ? MouseButton::Right
-                                                        : MouseButton::Middle;
-            if (b == MouseButton::Left && ::GetCapture() == child) {
-                g_releasingCapture = child;
-                ::ReleaseCapture();
-                g_releasingCapture = nullptr;
-            }
-            MouseUp(st->def.id, b, {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-            // Right-button releases go on to become WM_CONTEXTMENU.
-            *handled = b != MouseButton::Right;
-            return 0;
-        }
-        break;
     case WM_CAPTURECHANGED:
-        if (st && (st->def.flags & kMouseEvents) && child != g_releasingCapture)
-            MouseCaptureLost(st->def.id);
-        break;
     case WM_MOUSEMOVE:
-        if (::GetCapture() == child && Screen.Cursor() != crDefault)
-            Screen.ApplyCursor(crDefault, true);
+        if (ChildMouse(child, st, msg, lp, handled))
+            return 0;
         break;
     default:
         break;
@@ -290,22 +222,9 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     if (HandleMessage(msg, wp, lp, &result))
         return result;
     switch (msg) {
-    case WM_COMMAND: {
-        const int id = LOWORD(wp);
-        const int code = HIWORD(wp);
-        if (lp == 0 || code == BN_CLICKED) {
-            if (id == IDCANCEL && !StateOf(IDCANCEL) && lp == 0) {
-                // Escape in a dialog without a cancel button of that id.
-                if (inModal_)
-                    modalResult_ = mrCancel;
-                return 0;
-            }
-            if (id == IDOK && !StateOf(IDOK) && lp == 0)
-                return 0;
-            Click(id);
-        }
+    case WM_COMMAND:
+        Command(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
         return 0;
-    }
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lp);
         Notify(static_cast<int>(hdr->idFrom), hdr);
@@ -313,29 +232,11 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN: {
-        HDC dc = reinterpret_cast<HDC>(wp);
-        ControlState* st = StateOf(reinterpret_cast<HWND>(lp));
-        if (!st)
-            break;
-        if (st->def.kind == Kind::Edit) {
-            // Read-only fields keep the normal field colour.
-            ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-            ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
-        }
-        const bool opaque = st->def.kind == Kind::Label && (st->def.flags & kOpaque);
-        // An opaque label shows its own colour, everything else its parent's.
-        const HBRUSH brush = BrushOf(opaque ? st : StateOf(st->def.parent));
-        LOGBRUSH lb{};
-        ::GetObjectW(brush, sizeof(lb), &lb);
-        ::SetBkColor(dc, lb.lbColor);
-        if (opaque)
-            ::SetBkMode(dc, OPAQUE);
-        else if (st->def.flags & kTransparent)
-            ::SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<LRESULT>(brush);
-    }
+    case WM_CTLCOLORBTN:
+        if (const HBRUSH brush =
+                ControlColors(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp)))
+            return reinterpret_cast<LRESULT>(brush);
+        break;
     case WM_CONTEXTMENU: {
         POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         if (lp == -1) {
@@ -393,15 +294,7 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_CLOSE:
-        if (inModal_) {
-            modalResult_ = mrCancel;
-            return 0;
-        }
-        FormClose();
-        if (Application && Application->MainForm() == this)
-            ::DestroyWindow(hwnd_);
-        else
-            Hide();
+        CloseRequested();
         return 0;
     case WM_DESTROY:
         FormDestroy();

@@ -129,6 +129,11 @@ private:
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
+    // The jobs Dispatch and ChildMessage hand messages to.
+    HBRUSH ControlColors(HDC dc, HWND control); // null: not one of ours
+    bool ChildMouse(HWND child, ControlState* st, UINT msg, LPARAM lp, bool* handled);
+    void Command(int id, int code, HWND control);
+    void CloseRequested();
     void CreateControls();
     void AddHint(HWND control, const wchar_t* hint);
     void AddPendingHints();
