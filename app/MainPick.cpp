@@ -74,12 +74,11 @@ bool MouseReleasePending() {
 }
 
 void TMainForm::CreatePickWindows() {
-    FDesktopForm = std::make_unique<TDesktopForm>(this);
+    FDesktopForm.reset(new TDesktopForm(this));
     DesktopForm = FDesktopForm.get();
     // Owned by the overlay's window, so it stays in front of the overlay
     // whatever is clicked.
-    FMonitorForm =
-        std::make_unique<TMonitorForm>(FDesktopForm.get(), &FCursorPoint, &FDesktopForm->Picture());
+    FMonitorForm.reset(new TMonitorForm(FDesktopForm.get(), &FCursorPoint, &FDesktopForm->Picture()));
     MonitorForm = FMonitorForm.get();
     FDesktopForm->SetMagnifier(FMonitorForm.get());
     auto sink = [this](UINT msg, WPARAM wp) { PickWindowInput(msg, wp); };
@@ -91,12 +90,8 @@ void TMainForm::CreatePickWindows() {
 // window owns it.
 void TMainForm::DestroyPickWindows() {
     MonitorForm = nullptr;
-    if (FMonitorForm)
-        FMonitorForm->Destroy();
     FMonitorForm.reset();
     DesktopForm = nullptr;
-    if (FDesktopForm)
-        FDesktopForm->Destroy();
     FDesktopForm.reset();
 }
 

@@ -166,8 +166,8 @@ private:
     // Created once and owned here; DesktopForm and MonitorForm point at them.
     // They reach each other and hand their input here through the links
     // CreatePickWindows gives them, not through those globals.
-    std::unique_ptr<TDesktopForm> FDesktopForm;
-    std::unique_ptr<TMonitorForm> FMonitorForm;
+    win::FormPtr<TDesktopForm> FDesktopForm;
+    win::FormPtr<TMonitorForm> FMonitorForm;
 };
 
 extern TMainForm* MainForm;

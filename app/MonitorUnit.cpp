@@ -31,10 +31,6 @@ const FormSpec kMonitorFormSpec{
     .fontHeight = -11,
 };
 
-COLORREF ToColorRef(TColor c) {
-    return static_cast<COLORREF>(c & 0x00FFFFFF);
-}
-
 } // namespace
 
 TMonitorForm::TMonitorForm(TDesktopForm* owner, POINT* point, const TDibBitmap* source)
@@ -51,8 +47,8 @@ int TMonitorForm::BlockSize() const {
 }
 
 void TMonitorForm::FormCreate() {
-    FLimePen.reset(::CreatePen(PS_SOLID, 0, ToColorRef(clLime)));
-    FYellowPen.reset(::CreatePen(PS_SOLID, 0, ToColorRef(clYellow)));
+    FLimePen.reset(::CreatePen(PS_SOLID, 0, ResolveColor(clLime)));
+    FYellowPen.reset(::CreatePen(PS_SOLID, 0, ResolveColor(clYellow)));
     FitBitmap();
 }
 
@@ -73,14 +69,6 @@ void TMonitorForm::FitBitmap() {
         ::SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-}
-
-void TMonitorForm::ShowNoActivate() {
-    if (Visible())
-        return;
-    FormShow();
-    ::ShowWindow(Handle(), SW_SHOWNOACTIVATE);
-    ::UpdateWindow(Handle());
 }
 
 bool TMonitorForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {

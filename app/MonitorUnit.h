@@ -30,8 +30,6 @@ public:
     ~TMonitorForm() override;
 
     void UpdateView();
-    // Shown without taking the keys from the overlay.
-    void ShowNoActivate();
     void SetInputSink(PickInputSink sink) { FInputSink = std::move(sink); }
 
     // Block size in device pixels: 20 at 96 DPI, scaled with the window's DPI.

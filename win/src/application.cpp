@@ -18,10 +18,8 @@ TApplication::TApplication() {
 TApplication::~TApplication() {
     // Later forms first, the main form last; each window goes while its
     // object is whole, so the forms' FormDestroy runs.
-    while (!forms_.empty()) {
-        forms_.back()->Destroy();
+    while (!forms_.empty())
         forms_.pop_back();
-    }
     if (Application == this)
         Application = nullptr;
 }
@@ -42,7 +40,7 @@ void TApplication::Initialize() {
     ::InitCommonControlsEx(&icc);
 }
 
-void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+void TApplication::AdoptForm(FormPtr<TForm> form) {
     forms_.push_back(std::move(form));
 }
 

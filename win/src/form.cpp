@@ -27,6 +27,13 @@ DWORD BorderStyleBits(BorderStyle b, bool minimizeBox) {
 
 } // namespace
 
+void FormDeleter::operator()(TForm* f) const {
+    if (f) {
+        f->Destroy();
+        delete f;
+    }
+}
+
 TForm::TForm(TForm* owner) : owner_(owner) {}
 
 TForm::~TForm() {
@@ -97,10 +104,18 @@ void TForm::CreateForm(const FormSpec& def, std::span<const ControlSpec> control
 // --- visibility ----------------------------------------------------------------
 
 void TForm::Show() {
+    ShowWith(SW_SHOW);
+}
+
+void TForm::ShowNoActivate() {
+    ShowWith(SW_SHOWNOACTIVATE);
+}
+
+void TForm::ShowWith(int showCommand) {
     if (Visible())
         return;
     FormShow();
-    ::ShowWindow(hwnd_, SW_SHOW);
+    ::ShowWindow(hwnd_, showCommand);
     ::UpdateWindow(hwnd_);
 }
 

@@ -1,6 +1,8 @@
 // The application object: message loop, main form, exception display.
 #pragma once
 
+#include "tandrel/win/formptr.h"
+
 #include <windows.h>
 
 #include <exception>
@@ -35,8 +37,8 @@ public:
 
     // Constructs a form owned by the application; the first becomes the main form.
     template <typename T> void CreateForm(T*& global) {
-        auto form = std::make_unique<T>();
-        global = form.get();
+        FormPtr<TForm> form(new T());
+        global = static_cast<T*>(form.get());
         AdoptForm(std::move(form));
     }
     TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
@@ -59,12 +61,12 @@ public:
     void ShowException(const std::exception& e) const;
 
 private:
-    void AdoptForm(std::unique_ptr<TForm> form);
+    void AdoptForm(FormPtr<TForm> form);
 
     std::wstring title_;
     std::wstring exeName_;
     bool mainFormOnTaskBar_ = false;
-    std::vector<std::unique_ptr<TForm>> forms_;
+    std::vector<FormPtr<TForm>> forms_;
     std::exception_ptr deferred_;
     bool idle_ = false;
     std::vector<std::function<void()>> idleWork_;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "tandrel/win/controls.h"
+#include "tandrel/win/formptr.h"
 #include "tandrel/win/handles.h"
 
 #include <functional>
@@ -57,6 +58,9 @@ public:
 
     // Visibility; FormShow runs before the window appears, FormHide after.
     void Show();
+    // Shown without taking the activation (and the keys) from the window
+    // that has them.
+    void ShowNoActivate();
     void Hide();
     bool Visible() const;
 
@@ -127,6 +131,7 @@ private:
     static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK PanelProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    void ShowWith(int showCommand);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
     // The jobs Dispatch and ChildMessage hand messages to.
@@ -198,13 +203,9 @@ private:
     std::function<void()> onTimer_;
 };
 
-// Destroys and deletes a form and clears the pointer to it (the forms'
-// globals), in the order that lets the form's FormDestroy run.
+// Deletes a form held by a plain pointer (the forms' globals) and clears it.
 template <typename T> void FreeForm(T*& form) {
-    if (T* f = std::exchange(form, nullptr)) {
-        f->Destroy();
-        delete f;
-    }
+    FormPtr<T> gone(std::exchange(form, nullptr));
 }
 
 } // namespace tandrel::win
