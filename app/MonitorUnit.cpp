@@ -61,14 +61,8 @@ void TMonitorForm::FitBitmap() {
     // At some DPIs the scaled client size and 17 x 11 scaled blocks differ by
     // a pixel; the blocks win.
     const SIZE client = ClientSize();
-    if (client.cx != w || client.cy != h) {
-        const DWORD style = static_cast<DWORD>(::GetWindowLongW(Handle(), GWL_STYLE));
-        const DWORD exStyle = static_cast<DWORD>(::GetWindowLongW(Handle(), GWL_EXSTYLE));
-        RECT r{0, 0, w, h};
-        ::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, Dpi());
-        ::SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (client.cx != w || client.cy != h)
+        SetClientSize({w, h});
 }
 
 bool TMonitorForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {

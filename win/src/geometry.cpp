@@ -56,10 +56,22 @@ std::wstring TForm::Caption() const {
     return std::wstring(buf, static_cast<size_t>(std::max(n, 0)));
 }
 
-SIZE TForm::FrameSize(DWORD style, DWORD exStyle) const {
-    RECT r{0, 0, Scale(spec_.clientWidth), Scale(spec_.clientHeight)};
+SIZE TForm::OuterSize(SIZE client, DWORD style, DWORD exStyle) const {
+    RECT r{0, 0, client.cx, client.cy};
     ::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi_);
     return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+SIZE TForm::FrameSize(DWORD style, DWORD exStyle) const {
+    return OuterSize({Scale(spec_.clientWidth), Scale(spec_.clientHeight)}, style, exStyle);
+}
+
+void TForm::SetClientSize(SIZE client) {
+    const auto style = static_cast<DWORD>(::GetWindowLongW(hwnd_, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongW(hwnd_, GWL_EXSTYLE));
+    const SIZE outer = OuterSize(client, style, exStyle);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::CentreOnOwner() {

@@ -73,6 +73,8 @@ public:
     void SetTop(int y);
     void SetBounds(int x, int y, int w, int h);
     SIZE ClientSize() const;
+    // Resizes the window so its client area is exactly this, in device pixels.
+    void SetClientSize(SIZE client);
 
     void SetCaption(const std::wstring& text);
     std::wstring Caption() const;
@@ -148,6 +150,8 @@ private:
     void ApplyFont();
     // The outer size of the designed client area at this DPI.
     SIZE FrameSize(DWORD style, DWORD exStyle) const;
+    // The outer size of a client area of this size, for these styles.
+    SIZE OuterSize(SIZE client, DWORD style, DWORD exStyle) const;
     void CentreOnOwner();
     // Where a window of this size centred on the owner lands, kept on the
     // owner's monitor.
