@@ -46,21 +46,32 @@ void ExpectPickEndsAtTheRelease(Session& s, POINT p, const std::function<void()>
 }
 
 TEST(PickOnTheDesktop, AClickAndEnterEachEndPickModeAtTheirRelease) {
-    Session s({}, CardArea());
-    ASSERT_TRUE(s.Ready());
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        const POINT p = OnTheDesktop(round);
-        ASSERT_TRUE(s.EnterPickMode());
-        PointerTo(p.x, p.y);
-        ExpectPickEndsAtTheRelease(
-            s, p, [&] { PressAt(p.x, p.y); }, [&] { ReleaseAt(p.x, p.y); });
-
-        const POINT q{p.x, p.y + 11};
-        ASSERT_TRUE(s.EnterPickMode(q));
-        FreshPointerTo(q, WindowRect(s.magnifier()));
-        ExpectPickEndsAtTheRelease(
-            s, q, [] { KeyDown(VK_RETURN); }, [] { KeyUp(VK_RETURN); });
+    struct Case {
+        const char* name;
+        bool enter;
+    } const cases[] = {{"click", false}, {"Enter", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A Tandrel of its own for each, so one way's fault cannot hide the other's.
+        Session s({}, CardArea());
+        ASSERT_TRUE(s.Ready());
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            const POINT p = OnTheDesktop(round);
+            if (c.enter) {
+                ASSERT_TRUE(s.EnterPickMode(p));
+                FreshPointerTo(p, WindowRect(s.magnifier()));
+                ExpectPickEndsAtTheRelease(
+                    s, p, [] { KeyDown(VK_RETURN); }, [] { KeyUp(VK_RETURN); });
+            } else {
+                ASSERT_TRUE(s.EnterPickMode());
+                PointerTo(p.x, p.y);
+                ExpectPickEndsAtTheRelease(
+                    s, p, [&] { PressAt(p.x, p.y); }, [&] { ReleaseAt(p.x, p.y); });
+            }
+            if (::testing::Test::HasFailure())
+                break;
+        }
     }
 }
 
