@@ -15,6 +15,7 @@
 #   TANDREL_LOGPIXELS  system DPI for this run (default 96)
 #   TANDREL_PREFIX     use (and keep) this prefix instead of a throw-away one
 #   TANDREL_WINE_ROOT  where the template prefix lives (default: build tree)
+#   TANDREL_DLLOVERRIDES  more WINEDLLOVERRIDES entries, after the runner's own
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
@@ -33,7 +34,7 @@ template=$root/template
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win64
 # No Mono/Gecko installers (offline machines) and no menu or desktop entries.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d${TANDREL_DLLOVERRIDES:+;$TANDREL_DLLOVERRIDES}"
 export LANG=${TANDREL_LANG:-ja_JP.UTF-8}
 export LC_ALL=$LANG
 
