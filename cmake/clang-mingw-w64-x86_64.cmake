@@ -10,15 +10,23 @@ set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET x86_64-w64-mingw32)
 set(CMAKE_CXX_COMPILER_TARGET x86_64-w64-mingw32)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_AR llvm-ar-14)
-set(CMAKE_RANLIB llvm-ranlib-14)
-# Clang's own search would take the win32-thread GCC's directory; name the
-# posix one (std::thread and std::mutex, as the GCC build).
+set(CMAKE_AR x86_64-w64-mingw32-ar)
+set(CMAKE_RANLIB x86_64-w64-mingw32-ranlib)
+# Clang's own search would also look into the host's /usr/include and
+# /usr/include/c++; name every directory instead: clang's own headers, the
+# posix-thread GCC's libstdc++ (std::thread and std::mutex, as the GCC build)
+# and the MinGW headers.
+execute_process(COMMAND clang -print-resource-dir OUTPUT_VARIABLE tandrel_clang_resources
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(tandrel_c_includes
+    "-nostdinc -isystem ${tandrel_clang_resources}/include -isystem ${TANDREL_MINGW_ROOT}/include")
 set(tandrel_cxx_includes
     "-nostdinc++ -isystem ${TANDREL_GCC_DIR}/include/c++ -isystem ${TANDREL_GCC_DIR}/include/c++/x86_64-w64-mingw32 -isystem ${TANDREL_GCC_DIR}/include/c++/backward")
-set(CMAKE_CXX_FLAGS_INIT "${tandrel_cxx_includes}")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${TANDREL_GCC_DIR} -L${TANDREL_MINGW_ROOT}/lib")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld -L${TANDREL_GCC_DIR} -L${TANDREL_MINGW_ROOT}/lib")
+set(CMAKE_C_FLAGS_INIT "${tandrel_c_includes}")
+set(CMAKE_CXX_FLAGS_INIT "${tandrel_cxx_includes} ${tandrel_c_includes}")
+# GCC's posix libgcc needs winpthread (GCC adds it by itself).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${TANDREL_GCC_DIR} -L${TANDREL_MINGW_ROOT}/lib -lpthread -Wno-unused-command-line-argument")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${CMAKE_EXE_LINKER_FLAGS_INIT}")
 set(CMAKE_FIND_ROOT_PATH ${TANDREL_MINGW_ROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

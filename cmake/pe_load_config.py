@@ -5,6 +5,8 @@ links the structure but leaves the entry empty, so the loader would not see
 it.
 
     pe_load_config.py IMAGE MAP
+
+An image whose entry is already filled in (lld does it) is left as it is.
 """
 import re
 import struct
@@ -15,18 +17,20 @@ LOAD_CONFIG = 10
 
 def main():
     image, map_file = sys.argv[1], sys.argv[2]
-    m = re.search(r"^\s+0x([0-9a-f]+)\s+_load_config_used\s*$", open(map_file).read(),
-                  re.MULTILINE)
-    if not m:
-        sys.exit(f"_load_config_used is not in {map_file}")
-    va = int(m.group(1), 16)
     data = bytearray(open(image, "rb").read())
     pe = struct.unpack_from("<I", data, 0x3C)[0]
     opt = pe + 24
     if struct.unpack_from("<H", data, opt)[0] != 0x20B:
         sys.exit("not a PE32+ image")
-    image_base = struct.unpack_from("<Q", data, opt + 24)[0]
     entry = opt + 112 + 8 * LOAD_CONFIG
+    if struct.unpack_from("<I", data, entry)[0]:
+        return
+    m = re.search(r"^\s+0x([0-9a-f]+)\s+_load_config_used\s*$", open(map_file).read(),
+                  re.MULTILINE)
+    if not m:
+        sys.exit(f"_load_config_used is not in {map_file}")
+    va = int(m.group(1), 16)
+    image_base = struct.unpack_from("<Q", data, opt + 24)[0]
     rva = va - image_base
     # The structure's own first field is its size.
     sections_count = struct.unpack_from("<H", data, pe + 6)[0]
