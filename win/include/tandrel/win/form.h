@@ -194,11 +194,12 @@ private:
 };
 
 // Destroys and deletes a form and clears the pointer to it (the forms'
-// globals), in the order that lets the form's FormDestroy run.
+// globals), in the order that lets the form's FormDestroy run. The globals
+// own their forms; this is where they let go.
 template <typename T> void FreeForm(T*& form) {
     if (T* f = std::exchange(form, nullptr)) {
         f->Destroy();
-        delete f;
+        delete f; // NOLINT(cppcoreguidelines-owning-memory)
     }
 }
 
