@@ -145,8 +145,8 @@ TEST(PickExits, ClosingTheOverlayOrTheMagnifierEndsPickModeWithTheOldValues) {
              bool held = false;
              for (int i = 0; i < 5 && !held; ++i) {
                  KeyDown(VK_MENU);
-                 held = !WaitUntil([] { return !(::GetAsyncKeyState(VK_MENU) & 0x8000); },
-                                   300ms, 5ms);
+                 held =
+                     !WaitUntil([] { return !(::GetAsyncKeyState(VK_MENU) & 0x8000); }, 300ms, 5ms);
              }
              EXPECT_TRUE(held) << "Alt did not stay down";
              Tap(VK_F4);
