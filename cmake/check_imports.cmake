@@ -10,7 +10,7 @@ string(REGEX MATCHALL "[^\n]+" lines "${dump}")
 set(allowed kernel32.dll user32.dll gdi32.dll comctl32.dll shell32.dll msvcrt.dll advapi32.dll
     ole32.dll oleaut32.dll msimg32.dll windowscodecs.dll shlwapi.dll uxtheme.dll comdlg32.dll
     imm32.dll version.dll)
-set(at_start kernel32.dll msvcrt.dll)
+set(at_start kernel32.dll msvcrt.dll advapi32.dll)
 set(bad "")
 foreach(line IN LISTS lines)
   string(STRIP "${line}" dll)
@@ -27,7 +27,8 @@ if(NOT lines)
   message(FATAL_ERROR "no imports found in ${EXE}")
 endif()
 
-# At start only kernel32 and the C runtime (both KnownDLLs): every other DLL
+# At start only kernel32, the C runtime and advapi32 (KnownDLLs that bring no
+# others; a Debug link keeps the runtime's use of advapi32): every other DLL
 # is loaded after the entry point has narrowed the search. A function of
 # another DLL belongs in cmake/delayload/<dll>.def.
 execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/pe_imports.py --static ${EXE}
