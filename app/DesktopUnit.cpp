@@ -45,9 +45,9 @@ void TDesktopForm::FormShow() {
     // The cross-hair is loaded when first needed, not at start-up.
     if (!FCursorHandle)
         FCursorHandle = Screen.SetCursorHandle(
-            kCrossHair, UniqueCursor(static_cast<HCURSOR>(
-                            ::LoadImageA(::GetModuleHandleW(nullptr), "Cursor_1", IMAGE_CURSOR,
-                                         32, 32, LR_DEFAULTCOLOR))));
+            kCrossHair,
+            UniqueCursor(static_cast<HCURSOR>(::LoadImageA(
+                ::GetModuleHandleW(nullptr), "Cursor_1", IMAGE_CURSOR, 32, 32, LR_DEFAULTCOLOR))));
     const RECT vs = VirtualScreenRect();
     FVirtualX = vs.left;
     FVirtualY = vs.top;

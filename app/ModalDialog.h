@@ -24,7 +24,8 @@ int ShowModalDialog(win::TForm& owner, T*& global, Args&&... args) {
     };
     owner.SetFormStyleStayOnTop(false);
     Restore restore{owner, global};
-    global = new T(&owner, std::forward<Args>(args)...);
+    // The global owns the dialog until Restore frees it.
+    global = new T(&owner, std::forward<Args>(args)...); // NOLINT(cppcoreguidelines-owning-memory)
     return global->ShowModal();
 }
 

@@ -6,7 +6,8 @@
 
 namespace __gnu_cxx {
 
-[[noreturn]] void __verbose_terminate_handler() {
+// The runtime's name: defining it here is what replaces its handler.
+[[noreturn]] void __verbose_terminate_handler() { // NOLINT(bugprone-reserved-identifier)
     std::abort();
 }
 

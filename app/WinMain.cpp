@@ -1,4 +1,5 @@
-// Entry: one running copy per logon, then the main window's message loop.
+// Entry: the DLL search is narrowed to System32 before anything else runs,
+// then one running copy per logon and the main window's message loop.
 #include "MainUnit.h"
 
 #include "tandrel/win/application.h"
@@ -7,7 +8,44 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <utility>
+
+// The load configuration: DependentLoadFlags makes the loader resolve the
+// static imports from System32 only, before any code of ours runs (Windows
+// 10 1607 and later). The linker does not fill in the header's entry for it;
+// cmake/pe_load_config.py does, after the link.
+namespace {
+constexpr IMAGE_LOAD_CONFIG_DIRECTORY64 LoadConfig() {
+    IMAGE_LOAD_CONFIG_DIRECTORY64 c{};
+    c.Size = sizeof(c);
+    // MinGW's header still calls DependentLoadFlags "Reserved1".
+    c.Reserved1 = LOAD_LIBRARY_SEARCH_SYSTEM32;
+    return c;
+}
+} // namespace
+
+extern "C" {
+extern const IMAGE_LOAD_CONFIG_DIRECTORY64 _load_config_used;
+constinit const IMAGE_LOAD_CONFIG_DIRECTORY64 _load_config_used = LoadConfig();
+}
+static_assert(offsetof(IMAGE_LOAD_CONFIG_DIRECTORY64, Reserved1) == 0x4E,
+              "DependentLoadFlags lies at 0x4E");
+
+extern "C" int WinMainCRTStartup();
+
+// The program's entry point, ahead of the runtime's: from here on every DLL
+// loaded by name (on first use, by COM, by the shell, by the system's own
+// DLLs) comes from System32, never from the folder the program lies in.
+extern "C" int TandrelEntry() {
+    ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // The theme DLL loads the alpha blend on first use by its bare name
+    // along the process's original path, which the narrowed default does not
+    // reach (seen under Wine); taken from System32 here, that later request
+    // finds it loaded.
+    ::LoadLibraryExW(L"msimg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return WinMainCRTStartup();
+}
 
 namespace {
 

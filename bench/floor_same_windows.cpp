@@ -36,8 +36,7 @@ LRESULT CALLBACK PanelProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         RECT r;
         ::GetClientRect(w, &r);
         HBRUSH b = reinterpret_cast<HBRUSH>(::GetWindowLongPtrW(w, GWLP_USERDATA));
-        ::FillRect(reinterpret_cast<HDC>(wp), &r,
-                   b ? b : ::GetSysColorBrush(COLOR_BTNFACE));
+        ::FillRect(reinterpret_cast<HDC>(wp), &r, b ? b : ::GetSysColorBrush(COLOR_BTNFACE));
         return 1;
     }
     case WM_CTLCOLORSTATIC:
@@ -54,8 +53,8 @@ LRESULT CALLBACK PanelProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 HWND Child(const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle, int x, int y,
            int cx, int cy, HWND parent, int id) {
-    HWND h = ::CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, S(x), S(y),
-                               S(cx), S(cy), parent, reinterpret_cast<HMENU>(INT_PTR(id)),
+    HWND h = ::CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, S(x), S(y), S(cx),
+                               S(cy), parent, reinterpret_cast<HMENU>(INT_PTR(id)),
                                ::GetModuleHandleW(nullptr), nullptr);
     ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return h;
@@ -72,9 +71,8 @@ void Hint(HWND tip, HWND owner, HWND control, const wchar_t* text) {
 }
 
 void Glyph(HWND button, int id) {
-    HICON icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr),
-                                                 MAKEINTRESOURCEW(id), IMAGE_ICON, S(16), S(16),
-                                                 LR_DEFAULTCOLOR));
+    HICON icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
+                                                 IMAGE_ICON, S(16), S(16), LR_DEFAULTCOLOR));
     ::SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
 }
 
@@ -82,9 +80,8 @@ HWND TopLevel(const wchar_t* cls, const wchar_t* caption, DWORD style, DWORD exS
               int cy, HWND owner) {
     RECT r{0, 0, S(cx), S(cy)};
     ::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi);
-    return ::CreateWindowExW(exStyle, cls, caption, style, 0, 0, r.right - r.left,
-                             r.bottom - r.top, owner, nullptr, ::GetModuleHandleW(nullptr),
-                             nullptr);
+    return ::CreateWindowExW(exStyle, cls, caption, style, 0, 0, r.right - r.left, r.bottom - r.top,
+                             owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
 }
 
 } // namespace
@@ -137,15 +134,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     yellow = ::CreateSolidBrush(RGB(255, 255, 0));
     white = ::CreateSolidBrush(RGB(255, 255, 255));
 
-    HWND start = Child(WC_BUTTONW, L"スタート(&S)", BS_PUSHBUTTON | WS_TABSTOP, 0, 6, 55, 81, 39,
-                       w, 10);
+    HWND start =
+        Child(WC_BUTTONW, L"スタート(&S)", BS_PUSHBUTTON | WS_TABSTOP, 0, 6, 55, 81, 39, w, 10);
     HWND base = Child(kPanel, L"", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, 200, 28, 50, 50, w, 11);
     ::SetWindowLongPtrW(base, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(white));
     HWND values = Child(kPanel, L"", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, 95, 4, 96, 105, w, 12);
-    HWND setting = Child(WC_BUTTONW, L"", BS_PUSHBUTTON | BS_ICON | WS_TABSTOP, 0, 39, 8, 25, 25,
-                         w, 13);
-    HWND copy = Child(WC_BUTTONW, L"", BS_PUSHBUTTON | BS_ICON | WS_TABSTOP, 0, 6, 8, 25, 25, w,
-                      14);
+    HWND setting =
+        Child(WC_BUTTONW, L"", BS_PUSHBUTTON | BS_ICON | WS_TABSTOP, 0, 39, 8, 25, 25, w, 13);
+    HWND copy =
+        Child(WC_BUTTONW, L"", BS_PUSHBUTTON | BS_ICON | WS_TABSTOP, 0, 6, 8, 25, 25, w, 14);
     HWND swatch = Child(kPanel, L"", 0, 0, 5, 5, 40, 40, base, 15);
     ::SetWindowLongPtrW(swatch, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(white));
     const int fieldX[] = {17, 17, 17, 57, 57, 57}, fieldY[] = {24, 51, 78, 24, 51, 78};
@@ -169,12 +166,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
 
     // The overlay and the magnifier, made hidden; the magnifier's picture
     // and pens are ready for its first move.
-    HWND overlay = TopLevel(kPanel, L"DesktopForm", WS_POPUP | WS_CLIPCHILDREN,
-                            WS_EX_CONTROLPARENT, 100, 100, w);
-    HWND magnifier = TopLevel(kPanel, L"モニター", WS_POPUP | WS_CAPTION | WS_SYSMENU |
-                                                      DS_MODALFRAME | WS_CLIPCHILDREN,
-                              WS_EX_TOPMOST | WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, 340, 220,
-                              overlay);
+    HWND overlay = TopLevel(kPanel, L"DesktopForm", WS_POPUP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+                            100, 100, w);
+    HWND magnifier = TopLevel(
+        kPanel, L"モニター", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_CLIPCHILDREN,
+        WS_EX_TOPMOST | WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, 340, 220, overlay);
     ::SendMessageW(magnifier, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     HPEN lime = ::CreatePen(PS_SOLID, 0, RGB(0, 255, 0));
     HPEN yellowPen = ::CreatePen(PS_SOLID, 0, RGB(255, 255, 0));

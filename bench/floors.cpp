@@ -26,7 +26,6 @@ void PaintPending(HWND w) {
 const wchar_t kFreezeClass[] = L"FloorFreeze";
 const wchar_t kMagnifierClass[] = L"FloorMagnifier";
 
-
 } // namespace
 
 void Settle() {

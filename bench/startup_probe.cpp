@@ -203,11 +203,10 @@ int main(int argc, char** argv) {
         {"program size", "KiB", 1.0 / 1024, {static_cast<double>(image.st_size)}, {}, 320 * 1024},
     };
     if (same) {
-        figures.insert(figures.begin() + 2,
-                       {"idle memory vs same windows", "MiB", 1.0 / (1024 * 1024), subject.rss,
-                        sameFloor.rss, 1.2});
-        figures.insert(figures.begin() + 1, {"cold start vs same windows", "ms", 1e3,
-                                             subject.start, sameFloor.start, 1.15});
+        figures.insert(figures.begin() + 2, {"idle memory vs same windows", "MiB",
+                                             1.0 / (1024 * 1024), subject.rss, sameFloor.rss, 1.2});
+        figures.insert(figures.begin() + 1, {"cold start vs same windows", "ms", 1e3, subject.start,
+                                             sameFloor.start, 1.15});
     }
     for (const auto& f : figures)
         std::printf("%s\n", FormatRow(f).c_str());

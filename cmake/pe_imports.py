@@ -4,7 +4,8 @@ delay-load directory, and any other DLL name the image holds as text. A DLL
 loaded on first use is as much a dependency as one loaded at start, and
 MinGW's delay-load stubs leave the directory empty: they keep only the name.
 
-    pe_imports.py IMAGE
+    pe_imports.py IMAGE            all of them
+    pe_imports.py --static IMAGE   the import directory alone (resolved at start)
 """
 import re
 import struct
@@ -12,7 +13,8 @@ import sys
 
 
 def main():
-    data = open(sys.argv[1], "rb").read()
+    static_only = sys.argv[1] == "--static"
+    data = open(sys.argv[-1], "rb").read()
     pe = struct.unpack_from("<I", data, 0x3C)[0]
     if data[pe:pe + 4] != b"PE\0\0":
         sys.exit("not a PE image")
@@ -45,7 +47,7 @@ def main():
             print(name)
 
     # (directory index, descriptor size, offset of the name's RVA in it)
-    for index, size, name_field in ((1, 20, 12), (13, 32, 4)):
+    for index, size, name_field in ((1, 20, 12),) + (() if static_only else ((13, 32, 4),)):
         rva, length = struct.unpack_from("<II", data, dirs + 8 * index)
         if not rva or not length:
             continue
@@ -56,6 +58,8 @@ def main():
                 break
             report(name_at(struct.unpack_from("<I", desc, name_field)[0]))
             o += size
+    if static_only:
+        return
     for m in re.finditer(rb"(?<![\w.-])([\w-]+\.dll)\0", data, re.IGNORECASE):
         report(m.group(1).decode("ascii"))
     for m in re.finditer(rb"((?:[\w-]\0)+\.\0[dD]\0[lL]\0[lL]\0)\0\0", data):

@@ -14,7 +14,7 @@ PACKAGES=(
   locales fonts-ipafont-gothic fonts-wine
   fp-utils
   python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld clang-tidy clang-format
 )
 
 SUDO=""

@@ -18,6 +18,7 @@
 #   TANDREL_INPUT      x: the program's input goes through the X server; the
 #                      X side (tools/xinput) is started on the display and
 #                      its loopback port passed on in TANDREL_XINPUT_PORT
+#   TANDREL_DLLOVERRIDES  more WINEDLLOVERRIDES entries, after the runner's own
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
@@ -36,7 +37,7 @@ template=$root/template
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win64
 # No Mono/Gecko installers (offline machines) and no menu or desktop entries.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d${TANDREL_DLLOVERRIDES:+;$TANDREL_DLLOVERRIDES}"
 export LANG=${TANDREL_LANG:-ja_JP.UTF-8}
 export LC_ALL=$LANG
 

@@ -1,6 +1,5 @@
 #include "tandrel/color.h"
 
-
 namespace tandrel {
 
 ColorComponents SplitColor(TColor c) {
@@ -15,8 +14,8 @@ std::wstring DecimalText(int component) {
     wchar_t buf[12];
     wchar_t* p = buf + 12;
     // The magnitude as unsigned, so INT_MIN has one too.
-    unsigned m = component < 0 ? 0u - static_cast<unsigned>(component)
-                               : static_cast<unsigned>(component);
+    unsigned m =
+        component < 0 ? 0u - static_cast<unsigned>(component) : static_cast<unsigned>(component);
     do {
         *--p = static_cast<wchar_t>(L'0' + m % 10);
         m /= 10;

@@ -86,11 +86,17 @@ std::wstring DecodeUtf8(std::string_view b) {
             ++i;
             continue;
         } else if (c0 >= 0xC2 && c0 <= 0xDF) {
-            need = 1, cp = c0 & 0x1F, min = 0x80;
+            need = 1;
+            cp = c0 & 0x1F;
+            min = 0x80;
         } else if (c0 >= 0xE0 && c0 <= 0xEF) {
-            need = 2, cp = c0 & 0x0F, min = 0x800;
+            need = 2;
+            cp = c0 & 0x0F;
+            min = 0x800;
         } else if (c0 >= 0xF0 && c0 <= 0xF4) {
-            need = 3, cp = c0 & 0x07, min = 0x10000;
+            need = 3;
+            cp = c0 & 0x07;
+            min = 0x10000;
         } else {
             PutCodePoint(out, kReplacement);
             ++i;

@@ -136,7 +136,7 @@ TEST_P(DropOnLayout, FillsTheStackOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DropOnLayout, testing::ValuesIn(kLayouts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A class the fixture registers as "EDIT": the system folds class names to
 // the case of the first registration, so what counts is the name
@@ -237,7 +237,7 @@ TEST_P(NoSend, SendsNothingThenAPlainDragFills) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, NoSend, testing::ValuesIn(kNoSend),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // While dragging the drag cursor shows, also over the other program; after
 // Escape or the drop the usual one is back.

@@ -26,11 +26,11 @@ std::vector<HWND> WindowsTitled(const std::wstring& title) {
     } d{&title, {}};
     ::EnumWindows(
         [](HWND h, LPARAM lp) -> BOOL {
-            auto* d = reinterpret_cast<Data*>(lp);
+            auto* data = reinterpret_cast<Data*>(lp);
             wchar_t buf[256] = {};
             const int n = ::GetWindowTextW(h, buf, 256);
-            if (n > 0 && std::wstring(buf, static_cast<size_t>(n)) == *d->title)
-                d->found.push_back(h);
+            if (n > 0 && std::wstring(buf, static_cast<size_t>(n)) == *data->title)
+                data->found.push_back(h);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&d));

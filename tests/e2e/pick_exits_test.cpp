@@ -123,29 +123,30 @@ TEST(PickExits, ClosingTheOverlayOrTheMagnifierEndsPickModeWithTheOldValues) {
     };
     const Case cases[] = {
         {"Alt+F4",
-         [](Session& s) {
+         [](Session& session) {
              // Alt+F4 acts on the window with the keys: pick mode gives them
              // to the overlay, once its activation has been handled.
-             EXPECT_EQ(::GetForegroundWindow(), s.overlay());
-             EXPECT_TRUE(WaitUntil([&] { return FocusOf(s.overlay()) == s.overlay(); }, 3s))
-                 << "the keys are with " << Narrow(ClassName(FocusOf(s.overlay())));
+             EXPECT_EQ(::GetForegroundWindow(), session.overlay());
+             EXPECT_TRUE(
+                 WaitUntil([&] { return FocusOf(session.overlay()) == session.overlay(); }, 3s))
+                 << "the keys are with " << Narrow(ClassName(FocusOf(session.overlay())));
              // When the overlay's X focus arrives, Wine sets the key state to
              // the X keyboard's, where Alt is up: an Alt sent just before is
              // let go again. F4 goes once Alt has held.
              bool held = false;
              for (int i = 0; i < 5 && !held; ++i) {
                  KeyDown(VK_MENU);
-                 held = !WaitUntil([] { return !(::GetAsyncKeyState(VK_MENU) & 0x8000); },
-                                   300ms, 5ms);
+                 held =
+                     !WaitUntil([] { return !(::GetAsyncKeyState(VK_MENU) & 0x8000); }, 300ms, 5ms);
              }
              EXPECT_TRUE(held) << "Alt did not stay down";
              Tap(VK_F4);
              KeyUp(VK_MENU);
          }},
         {"WM_CLOSE to the overlay",
-         [](Session& s) { ::PostMessageW(s.overlay(), WM_CLOSE, 0, 0); }},
+         [](Session& session) { ::PostMessageW(session.overlay(), WM_CLOSE, 0, 0); }},
         {"WM_CLOSE to the magnifier",
-         [](Session& s) { ::PostMessageW(s.magnifier(), WM_CLOSE, 0, 0); }},
+         [](Session& session) { ::PostMessageW(session.magnifier(), WM_CLOSE, 0, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

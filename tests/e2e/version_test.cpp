@@ -102,9 +102,9 @@ TEST_F(VersionDialog, ShowsPictureNameAndNoticeOverTheMainWindowUntilOk) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const ChildInfo* child = nullptr;
-        for (const ChildInfo& c : children)
-            if (c.rect.left == r.rect.left && c.rect.top == r.rect.top)
-                child = &c;
+        for (const ChildInfo& ci : children)
+            if (ci.rect.left == r.rect.left && ci.rect.top == r.rect.top)
+                child = &ci;
         ASSERT_TRUE(child) << "nothing at " << r.rect.left << "," << r.rect.top;
         EXPECT_EQ(child->className, r.className);
         EXPECT_TRUE(child->visible);

@@ -58,9 +58,11 @@ TEST(ClipboardText, NothingWhileAnyFieldIsEmpty) {
 
 // The texts are written without printf; printf itself is the reference.
 TEST(ColorTexts, NumberTextsAreWhatPrintfWrites) {
+    // clang-format off
     const int values[] = {0,   1,     9,       10,      15,  16,     99,     100,    255,
                           256, 65535, 0x10000, 1 << 24, -1,  -9,     -10,    -255,   -32768,
                           std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    // clang-format on
     for (const int v : values) {
         wchar_t dec[32], hex[32];
         std::swprintf(dec, 32, L"%i", v);

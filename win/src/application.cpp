@@ -99,7 +99,7 @@ bool TApplication::ProcessMessage() {
 
 void TApplication::DeferException(std::exception_ptr e) noexcept {
     if (!deferred_)
-        deferred_ = e;
+        deferred_ = std::move(e);
 }
 
 void TApplication::RethrowDeferred() {

@@ -48,7 +48,8 @@ WindowKind KindOf(const ControlSpec& s) {
 }
 
 std::string NameOf(const ControlSpec& s) {
-    return s.name ? WideToUtf8(s.name).value_or("?") : "#" + WideToUtf8(DecimalText(s.id)).value_or("?");
+    return s.name ? WideToUtf8(s.name).value_or("?")
+                  : "#" + WideToUtf8(DecimalText(s.id)).value_or("?");
 }
 
 } // namespace

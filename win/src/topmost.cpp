@@ -1,6 +1,7 @@
 // Stay-on-top, switched at run time (off while a modal dialog is open).
 #include "form_internal.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tandrel::win {
@@ -30,10 +31,10 @@ void TForm::SetFormStyleStayOnTop(bool onTop) {
     for (HWND w : owned.windows)
         ::SetWindowLongPtrW(w, GWLP_HWNDPARENT, 0);
     ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, kFlags);
-    for (auto it = owned.windows.rbegin(); it != owned.windows.rend(); ++it) {
-        ::SetWindowLongPtrW(*it, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(hwnd_));
-        ::SetWindowPos(*it, HWND_TOPMOST, 0, 0, 0, 0, kFlags);
-    }
+    std::for_each(owned.windows.rbegin(), owned.windows.rend(), [this](HWND w) {
+        ::SetWindowLongPtrW(w, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(hwnd_));
+        ::SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, kFlags);
+    });
 }
 
 } // namespace tandrel::win

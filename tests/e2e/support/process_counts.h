@@ -52,19 +52,19 @@ inline int WindowCount(DWORD pid) {
     } d{pid, 0};
     ::EnumWindows(
         [](HWND h, LPARAM lp) -> BOOL {
-            auto* d = reinterpret_cast<Data*>(lp);
+            auto* data = reinterpret_cast<Data*>(lp);
             DWORD owner = 0;
             ::GetWindowThreadProcessId(h, &owner);
-            if (owner != d->pid)
+            if (owner != data->pid)
                 return TRUE;
-            ++d->count;
+            ++data->count;
             ::EnumChildWindows(
                 h,
                 [](HWND, LPARAM lp2) -> BOOL {
                     ++*reinterpret_cast<int*>(lp2);
                     return TRUE;
                 },
-                reinterpret_cast<LPARAM>(&d->count));
+                reinterpret_cast<LPARAM>(&data->count));
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&d));
