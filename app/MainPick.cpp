@@ -78,7 +78,8 @@ void TMainForm::CreatePickWindows() {
     DesktopForm = FDesktopForm.get();
     // Owned by the overlay's window, so it stays in front of the overlay
     // whatever is clicked.
-    FMonitorForm.reset(new TMonitorForm(FDesktopForm.get(), &FCursorPoint, &FDesktopForm->Picture()));
+    FMonitorForm.reset(
+        new TMonitorForm(FDesktopForm.get(), &FCursorPoint, &FDesktopForm->Picture()));
     MonitorForm = FMonitorForm.get();
     FDesktopForm->SetMagnifier(FMonitorForm.get());
     auto sink = [this](UINT msg, WPARAM wp) { PickWindowInput(msg, wp); };

@@ -159,7 +159,6 @@ private:
     std::optional<HotKey> FHotKey;
     bool FHotKeyRegistered = false;
 
-
     std::unique_ptr<win::TPopupMenu> PMmain;
     PickMode FPickMode;
     std::unique_ptr<TPickHooks> FHooks;

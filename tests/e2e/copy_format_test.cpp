@@ -63,11 +63,11 @@ TEST_P(CopyFormat, CopyPutsTheFormattedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PresetsAndTemplates, CopyFormat, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<CopyRow>& info) {
+                         [](const testing::TestParamInfo<CopyRow>& param) {
                              std::string n;
-                             for (const char c : std::string(info.param.format))
+                             for (const char c : std::string(param.param.format))
                                  n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return std::to_string(info.index) + "_" + n;
+                             return std::to_string(param.index) + "_" + n;
                          });
 
 TEST(CopyFormatBeforeAPick, LeavesTheClipboardAlone) {

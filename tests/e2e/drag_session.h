@@ -218,5 +218,4 @@ inline DragSeen DragFromTo(HWND source, POINT to, bool right = false, bool escap
     return seen;
 }
 
-
 } // namespace dragging

@@ -370,8 +370,7 @@ constexpr int kColorRed = 706, kColorGreen = 707, kColorBlue = 708;
 
 TEST_F(Drag, OntoTheSystemColourDialogItsRedGreenAndBlueTakeTheColour) {
     // A program no one here wrote: its fields' spacing is read from it.
-    Process dialogProcess =
-        Process::Start(BinDir() / L"fixture_colordialog.exe", L"0A141E");
+    Process dialogProcess = Process::Start(BinDir() / L"fixture_colordialog.exe", L"0A141E");
     HWND dialog = dialogProcess.WaitWindow(L"#32770");
     ASSERT_TRUE(dialog) << "the colour dialog did not appear";
     // Clear of the main window and of the swatch picked below.

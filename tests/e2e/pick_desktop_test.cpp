@@ -23,7 +23,8 @@ RECT CardArea() {
 POINT OnTheDesktop(int i = 0) {
     const RECT vs = VirtualScreen();
     const RECT card = CardArea();
-    return {card.right + (vs.right - card.right) / 2 + 7 * i, vs.top + (vs.bottom - vs.top) * 2 / 3};
+    return {card.right + (vs.right - card.right) / 2 + 7 * i,
+            vs.top + (vs.bottom - vs.top) * 2 / 3};
 }
 
 std::uint32_t ScreenPixel(POINT p) {

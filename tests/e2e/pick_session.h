@@ -228,9 +228,9 @@ public:
             WriteFileBytes(app_.ini(), ini);
         std::wstring args = std::to_wstring(kSeed);
         if (cardArea)
-            args += L" " + std::to_wstring(cardArea->left) + L"," +
-                    std::to_wstring(cardArea->top) + L"," + std::to_wstring(cardArea->right) +
-                    L"," + std::to_wstring(cardArea->bottom);
+            args += L" " + std::to_wstring(cardArea->left) + L"," + std::to_wstring(cardArea->top) +
+                    L"," + std::to_wstring(cardArea->right) + L"," +
+                    std::to_wstring(cardArea->bottom);
         card_ = Process::Start(BinDir() / L"fixture_colorcard.exe", args);
         cardWnd_ = card_.WaitWindow(colorcard::kClassName);
         main_ = app_.Start();

@@ -28,16 +28,12 @@ const char* Name(S s) {
 }
 
 const char* Name(A a) {
-    static const char* const names[] = {"InstallHooks",    "RemoveHooks",
-                                        "HideMain",        "ShowMain",
-                                        "ArmTimer",        "PollRelease",
-                                        "WatchOrder",      "KeepMagnifierInFront",
-                                        "StopTimer",       "ShowOverlay",
-                                        "ShowMagnifier",   "PickAt",
-                                        "HideMagnifier",   "EmptyOverlay",
-                                        "HidePickWindows", "Nudge",
-                                        "UpdateMagnifier", "TrackMagnifierRect",
-                                        "SaveSettings",    "ReportHookFailure"};
+    static const char* const names[] = {
+        "InstallHooks",    "RemoveHooks",        "HideMain",        "ShowMain",
+        "ArmTimer",        "PollRelease",        "WatchOrder",      "KeepMagnifierInFront",
+        "StopTimer",       "ShowOverlay",        "ShowMagnifier",   "PickAt",
+        "HideMagnifier",   "EmptyOverlay",       "HidePickWindows", "Nudge",
+        "UpdateMagnifier", "TrackMagnifierRect", "SaveSettings",    "ReportHookFailure"};
     return names[static_cast<int>(a)];
 }
 
@@ -186,11 +182,20 @@ TEST(PickMode, APickHandledInsideTheShowsHidesWhatAppearedAfterIt) {
         S state;
         std::vector<A> afterOverlay, afterMagnifier;
     } const cases[] = {
-        {"click", Ev(K::LeftDown, PickKey::Other, {1, 2}, 7), S::WaitingForRelease,
-         {A::EmptyOverlay}, {A::HideMagnifier}},
-        {"Enter", Ev(K::KeyDown, PickKey::Enter, {1, 2}, 7), S::WaitingForRelease,
-         {A::EmptyOverlay}, {A::HideMagnifier}},
-        {"Escape", Ev(K::KeyDown, PickKey::Escape, {}, 7), S::Idle, {A::HidePickWindows},
+        {"click",
+         Ev(K::LeftDown, PickKey::Other, {1, 2}, 7),
+         S::WaitingForRelease,
+         {A::EmptyOverlay},
+         {A::HideMagnifier}},
+        {"Enter",
+         Ev(K::KeyDown, PickKey::Enter, {1, 2}, 7),
+         S::WaitingForRelease,
+         {A::EmptyOverlay},
+         {A::HideMagnifier}},
+        {"Escape",
+         Ev(K::KeyDown, PickKey::Escape, {}, 7),
+         S::Idle,
+         {A::HidePickWindows},
          {A::HidePickWindows}},
     };
     for (const Case& c : cases) {

@@ -62,6 +62,11 @@ const Oleacc& LoadOleacc() {
 
 Binding* BindingOf(HWND h);
 
+// COM objects go through Release(), never through a delete of the interface,
+// which has no virtual destructor by design.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
 // The system's object with our name and value; everything else is its own.
 class NamedAccessible final : public IAccessible {
 public:
@@ -186,6 +191,8 @@ private:
     HWND hwnd_;
     IAccessible* inner_;
 };
+
+#pragma GCC diagnostic pop
 
 LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                 DWORD_PTR ref) {

@@ -80,8 +80,8 @@ enum class PickAction : std::uint8_t {
     StopTimer,
     ShowOverlay,
     ShowMagnifier,
-    PickAt,          // read the frozen picture at `at`
-    HideMagnifier,   // remembering its place
+    PickAt,        // read the frozen picture at `at`
+    HideMagnifier, // remembering its place
     // The picture goes, but the overlay stays on the screen, empty, until the
     // release: the window that took a press or has the keys must stay for
     // the release to reach it (through the X server, the release goes to

@@ -274,7 +274,7 @@ InputPath Input() {
     static const InputPath path = [] {
         const char* v = std::getenv("TANDREL_INPUT");
         return v && (std::strcmp(v, "x") == 0 || std::strcmp(v, "X") == 0) ? InputPath::X
-                                                                            : InputPath::SendInput;
+                                                                           : InputPath::SendInput;
     }();
     return path;
 }
