@@ -74,12 +74,12 @@ bool MouseReleasePending() {
 }
 
 void TMainForm::CreatePickWindows() {
-    FDesktopForm.reset(new TDesktopForm(this));
+    FDesktopForm = MakeForm<TDesktopForm>(this);
     DesktopForm = FDesktopForm.get();
     // Owned by the overlay's window, so it stays in front of the overlay
     // whatever is clicked.
-    FMonitorForm.reset(
-        new TMonitorForm(FDesktopForm.get(), &FCursorPoint, &FDesktopForm->Picture()));
+    FMonitorForm =
+        MakeForm<TMonitorForm>(FDesktopForm.get(), &FCursorPoint, &FDesktopForm->Picture());
     MonitorForm = FMonitorForm.get();
     FDesktopForm->SetMagnifier(FMonitorForm.get());
     auto sink = [this](UINT msg, WPARAM wp) { PickWindowInput(msg, wp); };

@@ -14,6 +14,8 @@ TSettingForm* SettingForm = nullptr;
 
 namespace {
 
+using enum TSettingForm::ControlId;
+
 const FormSpec kSettingFormSpec{
     .className = L"TSettingForm",
     .caption = L"設定",

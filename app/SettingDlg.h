@@ -7,20 +7,20 @@
 
 namespace tandrel {
 
-// Control numbers of the settings dialog; OK and cancel carry the dialog ids
-// so Enter and Escape reach them.
-enum SettingControl : int {
-    Cmonitor = 2001,
-    Ggap,
-    Lgap,
-    Egap,
-    UDgap,
-    BTNok = IDOK,
-    BTNcancel = IDCANCEL,
-};
-
 class TSettingForm : public win::TForm {
 public:
+    // Control numbers; OK and cancel carry the dialog ids so Enter and
+    // Escape reach them.
+    enum ControlId : int {
+        Cmonitor = 2001,
+        Ggap,
+        Lgap,
+        Egap,
+        UDgap,
+        BTNok = IDOK,
+        BTNcancel = IDCANCEL,
+    };
+
     TSettingForm(win::TForm* owner, TSettingData* target);
 
     TSettingData* FTarget; // not owned

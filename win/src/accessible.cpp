@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -199,7 +200,8 @@ LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
     if (msg == WM_NCDESTROY) {
         ::RemoveWindowSubclass(hwnd, &AccessibleProc, kAccessibleSubclassId);
         ::RemovePropW(hwnd, kBindingProp);
-        delete reinterpret_cast<Binding*>(ref);
+        // The subclass owned the binding; the window's end is its end.
+        delete reinterpret_cast<Binding*>(ref); // NOLINT(cppcoreguidelines-owning-memory)
     } else if (msg == WM_GETOBJECT && static_cast<LONG>(lp) == OBJID_CLIENT) {
         const Oleacc& lib = LoadOleacc();
         IAccessible* inner = nullptr;
@@ -207,6 +209,8 @@ LRESULT CALLBACK AccessibleProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_
             SUCCEEDED(lib.createStd(hwnd, OBJID_CLIENT, kIID_IAccessible,
                                     reinterpret_cast<void**>(&inner))) &&
             inner) {
+            // Reference counted: its last Release() deletes it.
+            // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
             auto* obj = new (std::nothrow) NamedAccessible(hwnd, inner);
             if (!obj) {
                 inner->Release();
@@ -241,16 +245,16 @@ void SetAccessibleText(HWND control, std::function<std::wstring()> name,
         b->value = std::move(value);
         return;
     }
-    auto* b = new Binding{std::move(name), std::move(value)};
-    if (!::SetPropW(control, kBindingProp, b)) {
-        delete b;
+    // Owned by the window's subclass from here on, freed at WM_NCDESTROY.
+    auto owned = std::make_unique<Binding>(Binding{std::move(name), std::move(value)});
+    if (!::SetPropW(control, kBindingProp, owned.get()))
+        return;
+    if (!::SetWindowSubclass(control, &AccessibleProc, kAccessibleSubclassId,
+                             reinterpret_cast<DWORD_PTR>(owned.get()))) {
+        ::RemovePropW(control, kBindingProp);
         return;
     }
-    if (!::SetWindowSubclass(control, &AccessibleProc, kAccessibleSubclassId,
-                             reinterpret_cast<DWORD_PTR>(b))) {
-        ::RemovePropW(control, kBindingProp);
-        delete b;
-    }
+    static_cast<void>(owned.release()); // the subclass has it now
 }
 
 void NotifyValueChanged(HWND control) {

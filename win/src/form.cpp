@@ -30,7 +30,7 @@ DWORD BorderStyleBits(BorderStyle b, bool minimizeBox) {
 void FormDeleter::operator()(TForm* f) const {
     if (f) {
         f->Destroy();
-        delete f;
+        delete f; // NOLINT(cppcoreguidelines-owning-memory): the deleter is the owner
     }
 }
 

@@ -37,9 +37,9 @@ public:
 
     // Constructs a form owned by the application; the first becomes the main form.
     template <typename T> void CreateForm(T*& global) {
-        FormPtr<TForm> form(new T());
-        global = static_cast<T*>(form.get());
-        AdoptForm(std::move(form));
+        FormPtr<T> form = MakeForm<T>();
+        global = form.get();
+        AdoptForm(FormPtr<TForm>(form.release()));
     }
     TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 namespace tandrel::win {
 
@@ -13,5 +14,11 @@ struct FormDeleter {
 };
 
 template <typename T> using FormPtr = std::unique_ptr<T, FormDeleter>;
+
+template <typename T, typename... Args> FormPtr<T> MakeForm(Args&&... args) {
+    // The FormPtr owns it from the first moment.
+    return FormPtr<T>(
+        new T(std::forward<Args>(args)...)); // NOLINT(cppcoreguidelines-owning-memory)
+}
 
 } // namespace tandrel::win
