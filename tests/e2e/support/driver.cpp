@@ -599,6 +599,43 @@ void Tap(WORD vk) {
     KeyUp(vk);
 }
 
+void QuickClick(int x, int y) {
+    if (Input() == InputPath::X) {
+        Click(x, y);
+        return;
+    }
+    const RECT vs = VirtualScreenRect();
+    INPUT in[2]{};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = Normalise(x, vs.left, vs.right - vs.left);
+        i.mi.dy = Normalise(y, vs.top, vs.bottom - vs.top);
+    }
+    const DWORD common = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    in[0].mi.dwFlags = common | MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = common | MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    WaitAsync(VK_LBUTTON, false);
+}
+
+void QuickTap(WORD vk) {
+    if (Input() == InputPath::X) {
+        Tap(vk);
+        return;
+    }
+    INPUT in[2]{};
+    for (INPUT& i : in) {
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        if (vk >= VK_PRIOR && vk <= VK_DOWN)
+            i.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+    }
+    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    WaitAsync(vk, false, kSentKeyWait);
+}
+
 // The X window Wine made for a top-level window (a property Wine keeps on
 // it), or 0.
 unsigned long XWindowOf(HWND top) {

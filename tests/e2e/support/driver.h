@@ -153,6 +153,11 @@ void RightClick(int x, int y);
 void KeyDown(WORD vk);
 void KeyUp(WORD vk);
 void Tap(WORD vk);
+// A click or a key press and release sent at once, for a test about a short
+// span of time: on the SendInput path both go in one call, with no wait for
+// their effect in between (through X each step still waits).
+void QuickClick(int x, int y);
+void QuickTap(WORD vk);
 POINT CursorPos();
 // On the X path, the X server's answer about the keyboard focus (for test
 // messages); empty otherwise.
