@@ -228,9 +228,9 @@ public:
             WriteFileBytes(app_.ini(), ini);
         std::wstring args = std::to_wstring(kSeed);
         if (cardArea)
-            args += L" " + std::to_wstring(cardArea->left) + L"," +
-                    std::to_wstring(cardArea->top) + L"," + std::to_wstring(cardArea->right) +
-                    L"," + std::to_wstring(cardArea->bottom);
+            args += L" " + std::to_wstring(cardArea->left) + L"," + std::to_wstring(cardArea->top) +
+                    L"," + std::to_wstring(cardArea->right) + L"," +
+                    std::to_wstring(cardArea->bottom);
         card_ = Process::Start(BinDir() / L"fixture_colorcard.exe", args);
         cardWnd_ = card_.WaitWindow(colorcard::kClassName);
         main_ = app_.Start();
@@ -288,13 +288,19 @@ public:
     bool EnterPickMode(std::optional<POINT> at = {}, bool magnifier = true) {
         if (at) {
             PointerTo(at->x, at->y);
-            Settle(150ms);
+            // Sent input reaches the X pointer only after a while, and Wine
+            // reads that one once about 100 ms have passed: a wait past that
+            // time. Through X the move has already waited for it.
+            if (Input() == InputPath::SendInput)
+                Settle(150ms);
             // The keys go to the foreground window; a pick's press may have
             // handed that to the card (Wine does not always honour its
             // no-activate style), as a person would alt-tab back.
             ::SetForegroundWindow(main_);
             if (!WaitUntil([&] { return ::GetForegroundWindow() == main_; }, 3s))
                 return false;
+            // And it stays there for a moment (the card may still take it):
+            // a wait about time.
             Settle(50ms);
             if (::GetForegroundWindow() != main_)
                 return false;
