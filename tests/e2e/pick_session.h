@@ -275,6 +275,11 @@ public:
         const POINT s = Centre(start_);
         Click(s.x, s.y);
     }
+    // Start pressed and released in one go, for a test about the time after it.
+    void QuickClickStart() {
+        const POINT s = Centre(start_);
+        QuickClick(s.x, s.y);
+    }
     void ClickCopy() {
         const POINT s = Centre(copy_);
         Click(s.x, s.y);

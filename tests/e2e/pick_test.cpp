@@ -258,7 +258,7 @@ TEST_F(PickMode, TheOverlayIsFrozenWhileTheCardRepaints) {
 // Sends `act` while pick mode is still arming; false when the overlay came
 // first (the attempt proves nothing then and is repeated).
 bool WhileArming(Session& s, const std::function<void()>& act) {
-    s.ClickStart();
+    s.QuickClickStart();
     const auto hidden = std::chrono::steady_clock::now();
     if (!WaitUntil([&] { return !Visible(s.main()); }, 5s, 1ms))
         return false;
@@ -305,7 +305,9 @@ TEST_F(PickMode, APressOrEnterWhileArmingPicksNothingAndPickModeGoesOn) {
         {"left press", [](POINT p) { QuickClick(p.x, p.y); }},
         {"Enter",
          [](POINT p) {
-             FreshPointerTo(p);
+             // A fresh move (through a diagonal neighbour) for the key.
+             QuickMove(p.x - 1, p.y - 1);
+             QuickMove(p.x, p.y);
              QuickTap(VK_RETURN);
          }},
     };

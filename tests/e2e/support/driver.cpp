@@ -618,6 +618,13 @@ void QuickClick(int x, int y) {
     WaitAsync(VK_LBUTTON, false);
 }
 
+void QuickMove(int x, int y) {
+    if (Input() == InputPath::X)
+        MoveTo(x, y);
+    else
+        SendMouse(x, y, 0);
+}
+
 void QuickTap(WORD vk) {
     if (Input() == InputPath::X) {
         Tap(vk);

@@ -158,6 +158,7 @@ void Tap(WORD vk);
 // their effect in between (through X each step still waits).
 void QuickClick(int x, int y);
 void QuickTap(WORD vk);
+void QuickMove(int x, int y);
 POINT CursorPos();
 // On the X path, the X server's answer about the keyboard focus (for test
 // messages); empty otherwise.
