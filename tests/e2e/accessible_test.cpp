@@ -206,6 +206,8 @@ TEST(ScreenReader, ReadsTheSettingsAndTheVersionDialog) {
             EXPECT_EQ(Read(c.hwnd).value, std::optional<std::wstring>(L"25"));
         }
     }
+    // The key goes to the foreground window.
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dlg; }, 5s, 5ms));
     Tap(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dlg); }, 5s));
 
@@ -224,6 +226,7 @@ TEST(ScreenReader, ReadsTheSettingsAndTheVersionDialog) {
                                L"無償のフリーソフトウェア（無保証）"},
                               {L"Button", L"OK(&O)", L"OK(O)"},
                           });
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dlg; }, 5s, 5ms));
     Tap(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dlg); }, 5s));
 }

@@ -152,10 +152,9 @@ TEST(Captions, FitTheirControlsOnEveryForm) {
         ChooseMenuItem(main, d.mnemonic);
         HWND dlg = app.process().WaitWindow(d.className, d.title, 10s);
         ASSERT_TRUE(dlg) << d.name << " did not open";
-        Settle(300ms);
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dlg; }, 5s));
         EXPECT_GE(ExpectCaptionsFit(dlg, d.name), d.captions);
         Keep(dlg, (L"captions_" + std::wstring(d.className)).c_str());
-        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dlg; }, 5s));
         Tap(VK_ESCAPE);
         ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dlg); }, 5s));
         ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(main); }, 5s));

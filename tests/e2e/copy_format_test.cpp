@@ -74,7 +74,17 @@ TEST(CopyFormatBeforeAPick, LeavesTheClipboardAlone) {
     Session s("[Setting]\r\nMon=0\r\nCopyFormat=css-hex\r\n");
     ASSERT_TRUE(s.Ready());
     ASSERT_TRUE(WriteClipboardText(L"untouched"));
+    const auto copy = ChildAt(s.main(), {S(6), S(8), S(6 + 25), S(8 + 25)});
+    ASSERT_TRUE(copy);
     s.ClickCopy();
+    // The click was taken: the button has the focus and is up again.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return FocusOf(s.main()) == copy->hwnd &&
+                   !(::SendMessageW(copy->hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED);
+        },
+        5s, 5ms));
+    // Nor may anything reach the clipboard a while later: this wait is about time.
     Settle(500ms);
     EXPECT_EQ(ReadClipboardText().value_or(L""), L"untouched");
 }

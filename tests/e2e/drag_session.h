@@ -77,7 +77,14 @@ public:
         top_ = process_.WaitWindow(L"FixtureEditStack", L"Edit stack");
         if (!top_)
             return;
-        Settle(300ms);
+        // Up and painted: the swatch shows on the screen.
+        const auto want = static_cast<std::uint32_t>(swatch.r | (swatch.g << 8) | (swatch.b << 16));
+        WaitUntil(
+            [&] {
+                const POINT p = SwatchCentre();
+                return CaptureScreen({p.x, p.y, p.x + 1, p.y + 1}).at(0, 0) == want;
+            },
+            5s);
         auto children = Children(top_);
         std::sort(children.begin(), children.end(),
                   [](const ChildInfo& a, const ChildInfo& b) { return a.rect.top < b.rect.top; });
@@ -118,6 +125,17 @@ public:
             ::SendMessageTimeoutW(fields_[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(t.c_str()),
                                   SMTO_ABORTIFHUNG, 2000, &r);
         }
+        FieldMessages(/*restart=*/true);
+    }
+    // How many messages that select or change text the fields got since the
+    // count last started again (at a Reset, or when asked to); -1 when the
+    // fixture did not answer.
+    long long FieldMessages(bool restart = false) const {
+        static const UINT query = ::RegisterWindowMessageW(L"FixtureEditStackFieldMessages");
+        DWORD_PTR n = 0;
+        if (!::SendMessageTimeoutW(top_, query, restart ? 1 : 0, 0, SMTO_ABORTIFHUNG, 2000, &n))
+            return -1;
+        return static_cast<long long>(n);
     }
     bool Undo(size_t i) const {
         DWORD_PTR r = 0;
@@ -175,7 +193,8 @@ struct MainControls {
     void Activate() const {
         const POINT p = Centre(WindowRect(lhex));
         Click(p.x, p.y);
-        Settle(200ms);
+        HWND top = ::GetAncestor(lhex, GA_ROOT);
+        WaitUntil([&] { return ::GetForegroundWindow() == top; }, 3s, 5ms);
     }
     HWND source(Source s) const { return s == Source::Ldec ? ldec : pcolor; }
     std::array<std::wstring, 3> Values() const {
@@ -191,6 +210,22 @@ struct DragSeen {
 
 // Press on the source, move over in steps, release at the target. Escape
 // (when asked) goes in half-way.
+// Tandrel has handled the release: the pressed control gave up the pointer
+// (it does so first thing at a release, or when another window takes it),
+// and a message sent afterwards came back, which it can only answer once that
+// handling is over when it sent nothing on the way.
+inline bool ReleaseHandled(HWND main) {
+    const DWORD thread = ::GetWindowThreadProcessId(main, nullptr);
+    return WaitUntil(
+               [&] {
+                   GUITHREADINFO gi{};
+                   gi.cbSize = sizeof(gi);
+                   return ::GetGUIThreadInfo(thread, &gi) && gi.hwndCapture == nullptr;
+               },
+               5s, 5ms) &&
+           Answers(main, 5000);
+}
+
 inline DragSeen DragFromTo(HWND source, POINT to, bool right = false, bool escape = false) {
     const POINT from = Centre(WindowRect(source));
     MoveTo(from.x, from.y);

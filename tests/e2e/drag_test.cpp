@@ -36,13 +36,17 @@ protected:
     ::testing::AssertionResult Pick(const MainControls& c, POINT at, Rgb want) {
         const POINT s = Centre(WindowRect(c.start));
         Click(s.x, s.y);
-        if (!app.process().WaitWindow(L"TDesktopForm", nullptr, 5s))
+        HWND overlay = app.process().WaitWindow(L"TDesktopForm", nullptr, 5s);
+        if (!overlay)
             return ::testing::AssertionFailure() << "the overlay did not appear";
-        Settle(300ms);
+        // It takes the pointer and the keys once it is in the foreground.
+        if (!WaitUntil([&] { return ::GetForegroundWindow() == overlay; }, 5s, 5ms))
+            return ::testing::AssertionFailure() << "the overlay did not come to the front";
         MoveTo(at.x, at.y);
-        Settle(100ms);
         LeftDown(at.x, at.y);
-        Settle(80ms);
+        // The press picks: the frozen picture leaves the screen.
+        WaitUntil([&] { return !::IsWindowVisible(overlay) || ::WindowFromPoint(at) != overlay; },
+                  5s, 5ms);
         LeftUp(at.x, at.y);
         const auto want3 = want.Texts();
         if (!WaitUntil([&] { return ::IsWindowVisible(main) && c.Values() == want3; }, 5s))
@@ -50,7 +54,9 @@ protected:
                    << "picked " << Narrow(c.Values()[0]) << "," << Narrow(c.Values()[1]) << ","
                    << Narrow(c.Values()[2]) << " instead of " << Narrow(want3[0]) << ","
                    << Narrow(want3[1]) << "," << Narrow(want3[2]);
-        Settle(200ms);
+        // Pick mode is over once the overlay is gone.
+        if (!WaitUntil([&] { return !::IsWindowVisible(overlay); }, 5s, 5ms))
+            return ::testing::AssertionFailure() << "the overlay stayed";
         return ::testing::AssertionSuccess();
     }
 };
@@ -115,10 +121,14 @@ TEST_P(DropOnLayout, FillsTheStackOrNothing) {
                     want[static_cast<size_t>(red + k)] = values[static_cast<size_t>(k)];
 
             DragFromTo(c.source(source), stack.FieldCentre(drop));
-            if (red >= 0)
+            if (red >= 0) {
                 WaitUntil([&] { return stack.Texts() == want; }, 5s);
-            else
-                Settle(800ms);
+                // A selection and a replacement for each of the three.
+                EXPECT_EQ(stack.FieldMessages(), 6);
+            } else {
+                ASSERT_TRUE(ReleaseHandled(main));
+                EXPECT_EQ(stack.FieldMessages(), 0) << "something was sent to the fields";
+            }
             ASSERT_EQ(Join(stack.Texts()), Join(want));
 
             // Each filled field can take its change back.
@@ -159,7 +169,8 @@ TEST_F(Drag, ClassRegisteredAsUpperCaseEditCountsByTheNameTheSystemReports) {
         want.assign(v.begin(), v.end());
         WaitUntil([&] { return stack.Texts() == want; }, 5s);
     } else {
-        Settle(800ms);
+        ASSERT_TRUE(ReleaseHandled(main));
+        EXPECT_EQ(stack.FieldMessages(), 0) << "something was sent to the fields";
     }
     EXPECT_EQ(Join(stack.Texts()), Join(want));
 }
@@ -212,7 +223,8 @@ TEST_P(NoSend, SendsNothingThenAPlainDragFills) {
 
     const DragSeen seen =
         DragFromTo(c.source(nc.source), stack.FieldCentre(1), nc.right, nc.escape);
-    Settle(800ms);
+    ASSERT_TRUE(ReleaseHandled(main));
+    EXPECT_EQ(stack.FieldMessages(), 0) << "something was sent to the fields";
     EXPECT_EQ(Join(stack.Texts()), Join(stack.OriginalTexts()));
     if (!nc.picked || nc.right) {
         EXPECT_EQ(seen.atPress, idle) << "the press started a drag";
@@ -295,7 +307,8 @@ TEST_F(Drag, AnotherProgramComingToTheFrontMidDragEndsItWithoutADrop) {
     MoveTo(to.x, to.y);
     Settle(100ms);
     LeftUp(to.x, to.y);
-    Settle(800ms);
+    ASSERT_TRUE(ReleaseHandled(main));
+    EXPECT_EQ(stack.FieldMessages(), 0) << "something was sent to the fields";
     EXPECT_EQ(Join(stack.Texts()), Join(stack.OriginalTexts()));
 
     c.Activate();
@@ -341,7 +354,8 @@ TEST_F(Drag, ATargetThatStopsAnsweringLeavesTandrelResponsive) {
     ASSERT_TRUE(WriteClipboardText(L"before"));
 
     DragFromTo(c.ldec, stack.FieldCentre(1));
-    Settle(300ms);
+    // The drop is under way once the fixture stops answering.
+    WaitUntil([&] { return !Answers(stack.top(), 200); }, 5s, 0ms);
     // Tandrel answers a sent message while it waits for the fixture...
     EXPECT_TRUE(Answers(main, 5000));
     // ...the drop reached the fixture, which now sleeps in its window procedure...

@@ -23,9 +23,18 @@ void PressCtrlShiftP() {
     KeyUp(VK_CONTROL);
 }
 
+// Wine may activate a window just shown once more a moment later (as its X
+// window gets the focus), taking the front back from the card: asked again
+// until it holds.
 bool CardInFront(Session& s) {
-    ::SetForegroundWindow(s.card());
-    return WaitUntil([&] { return ::GetForegroundWindow() == s.card(); }, 3s);
+    return WaitUntil(
+        [&] {
+            if (::GetForegroundWindow() == s.card())
+                return true;
+            ::SetForegroundWindow(s.card());
+            return false;
+        },
+        3s);
 }
 
 bool PickModeShows(Session& s) {
@@ -77,8 +86,11 @@ TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
         const wchar_t* cls = mnemonic == L'O' ? L"TSettingForm" : L"TVersionForm";
         HWND dlg = s.tandrel().process().WaitWindow(cls);
         ASSERT_TRUE(dlg);
+        // Open once it has come to the front; the card is brought over it then.
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dlg; }, 5s, 5ms));
         ASSERT_TRUE(CardInFront(s));
         PressCtrlShiftP();
+        // Nothing may start for a while: this wait is about time.
         Settle(600ms);
         EXPECT_FALSE(Visible(s.overlay())) << "pick mode started over a dialog";
         EXPECT_TRUE(Visible(s.main()));
@@ -93,6 +105,7 @@ TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
         RightClick(c.left + (c.right - c.left) * 30 / 261, c.top + (c.bottom - c.top) * 42 / 113);
         ASSERT_TRUE(WaitUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5s));
         PressCtrlShiftP();
+        // As above, a wait about time.
         Settle(600ms);
         EXPECT_FALSE(Visible(s.overlay())) << "pick mode started over the menu";
         Tap(VK_ESCAPE);
@@ -104,10 +117,12 @@ TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
     PressCtrlShiftP();
     ASSERT_TRUE(PickModeShows(s));
     PressCtrlShiftP();
+    // Pick mode must go on a while after it: a wait about time.
     Settle(400ms);
     EXPECT_TRUE(Visible(s.overlay()));
     Tap(VK_ESCAPE);
     ASSERT_TRUE(s.BackToIdle());
+    // Nor may it start again a while later: a wait about time.
     Settle(600ms);
     EXPECT_FALSE(Visible(s.overlay())) << "a second press started pick mode again";
     EXPECT_TRUE(Visible(s.main()));
@@ -131,6 +146,7 @@ TEST(StartHotKey, AKeyAnotherProgramHoldsLeavesTandrelWorking) {
             },
             3s);
         EXPECT_TRUE(ours) << "the key did not reach the program that holds it";
+        // Nor does Tandrel start a while later: this wait is about time.
         Settle(300ms);
         EXPECT_FALSE(Visible(s.overlay()));
         // Start works as ever.

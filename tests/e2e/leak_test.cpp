@@ -34,6 +34,7 @@ Held HeldBy(Process& p) {
     WaitUntil(
         [&] {
             last = now;
+            // Unchanged over a while is what "stopped moving" means: a wait about time.
             Settle(100ms);
             now = {counts::WindowCount(p.Id()), counts::LiveGdiObjects(p.Handle()).value_or(-1)};
             return now == last;

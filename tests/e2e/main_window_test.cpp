@@ -132,7 +132,7 @@ TEST_F(MainWindow, TabWalksTheControlsInTheirOrder) {
     HWND w = app.Start();
     ASSERT_TRUE(w);
     ::SetForegroundWindow(w);
-    Settle();
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == w; }, 3s));
     // Start has focus first; then the swatch panels hold nothing focusable,
     // so the value fields follow, then the settings and the copy buttons.
     const char* order[] = {"BTNstart", "Erd", "Egd",         "Ebd",      "Erh",
@@ -158,9 +158,14 @@ TEST_F(MainWindow, ButtonsShowTheirHints) {
         SCOPED_TRACE(h.control);
         const RECT r = ClientRectOnScreen(ChildOf(w, h.control));
         MoveTo(r.left - 30, r.top - 30 < 0 ? r.bottom + 30 : r.top - 30);
-        Settle(300ms);
+        // Off the button the last hint goes, so the next one is a new showing.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                HWND t = app.process().FindWindow(L"tooltips_class32");
+                return !t || !::IsWindowVisible(t);
+            },
+            5s, 5ms));
         MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        Settle(50ms);
         MoveTo((r.left + r.right) / 2 + 1, (r.top + r.bottom) / 2);
         HWND tip = nullptr;
         const bool shown = WaitUntil(
@@ -210,7 +215,7 @@ TEST(SingleInstance, ClosingFromTheSystemMenuEndsTheProgramWithZero) {
     HWND w = app.Start();
     ASSERT_TRUE(w);
     ::SetForegroundWindow(w);
-    Settle();
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == w; }, 3s));
     // Alt+F4 is the system menu's close.
     KeyDown(VK_MENU);
     Tap(VK_F4);

@@ -12,9 +12,14 @@ namespace {
 void OpenMenu(HWND main) {
     const RECT c = ClientRectOnScreen(main);
     RightClick(c.left + (c.right - c.left) * 30 / 261, c.top + (c.bottom - c.top) * 42 / 113);
-    ASSERT_TRUE(WaitUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5s))
-        << "the context menu did not open";
-    Settle(200ms);
+    ASSERT_TRUE(WaitMenuOpen()) << "the context menu did not open";
+}
+
+// The main window is back and takes a right click again: shown, enabled, no
+// menu up.
+bool MainIsBack(HWND main) {
+    return WaitUntil([&] { return ::IsWindowVisible(main) && ::IsWindowEnabled(main); }, 5s, 5ms) &&
+           WaitMenuClosed();
 }
 
 enum class Effect { PickMode, SettingDialog, HelpViewer, VersionDialog, Exit };
@@ -39,13 +44,22 @@ void ExpectEffect(Tandrel& app, Effect e) {
     case Effect::PickMode:
         EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(main); }, 5s))
             << "choosing start should hide the main window";
-        Settle(400ms);
+        // The frozen screen is up and has the keys.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                HWND overlay = app.process().FindWindow(L"TDesktopForm");
+                return overlay && ::IsWindowVisible(overlay) && ::GetForegroundWindow() == overlay;
+            },
+            5s, 5ms))
+            << "no frozen screen with the keys";
         Tap(VK_ESCAPE);
         EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
         break;
     case Effect::SettingDialog: {
         HWND d = app.process().WaitWindow(L"TSettingForm", L"設定", 5s);
         ASSERT_TRUE(d) << "no settings dialog";
+        // The key goes to the foreground window.
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == d; }, 5s, 5ms));
         Tap(VK_ESCAPE);
         EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(d); }, 5s));
         break;
@@ -64,6 +78,8 @@ void ExpectEffect(Tandrel& app, Effect e) {
     case Effect::VersionDialog: {
         HWND d = app.process().WaitWindow(L"TVersionForm", L"バージョン情報", 5s);
         ASSERT_TRUE(d) << "no version dialog";
+        // The key goes to the foreground window.
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == d; }, 5s, 5ms));
         Tap(VK_ESCAPE);
         EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(d); }, 5s));
         break;
@@ -88,7 +104,9 @@ TEST(ContextMenu, ArrowKeysMeetTheItemsInOrder) {
             Tap(VK_DOWN);
         Tap(VK_RETURN);
         ExpectEffect(app, it.effect);
-        Settle(300ms);
+        if (it.effect != Effect::Exit) {
+            ASSERT_TRUE(MainIsBack(app.main()));
+        }
     }
 }
 
@@ -102,6 +120,8 @@ TEST(ContextMenu, MnemonicsChooseTheirItems) {
         OpenMenu(app.main());
         Tap(static_cast<WORD>(it.mnemonic));
         ExpectEffect(app, it.effect);
-        Settle(300ms);
+        if (it.effect != Effect::Exit) {
+            ASSERT_TRUE(MainIsBack(app.main()));
+        }
     }
 }

@@ -62,13 +62,11 @@ TEST(PickExits, OtherButtonsAndTheWheelKeepTheMagnifierInFrontAndOneClickPicks) 
         {"right click",
          [](POINT p) {
              RightDown(p.x, p.y);
-             Settle(50ms);
              RightUp(p.x, p.y);
          }},
         {"middle click",
          [](POINT p) {
              MiddleDown(p.x, p.y);
-             Settle(50ms);
              MiddleUp(p.x, p.y);
          }},
         {"wheel", [](POINT p) { Wheel(p.x, p.y, -1); }},
@@ -83,6 +81,7 @@ TEST(PickExits, OtherButtonsAndTheWheelKeepTheMagnifierInFrontAndOneClickPicks) 
                       static_cast<int>(mr.bottom) + 90 + 23 * i};
         ++i;
         c.act(p);
+        // Nothing may end pick mode for a while after it: this wait is about time.
         Settle(300ms);
         EXPECT_TRUE(Visible(overlay));
         EXPECT_TRUE(Visible(m)) << "the magnifier is gone";
@@ -99,7 +98,7 @@ TEST(PickExits, OtherButtonsAndTheWheelKeepTheMagnifierInFrontAndOneClickPicks) 
         EXPECT_TRUE(WaitUntil([&] { return Above(m, overlay); }, 2s));
         // One click picks and brings the main window back.
         PressAt(q.x, q.y);
-        Settle(30ms);
+        ASSERT_TRUE(WaitUntil([&] { return PictureGone(overlay, q); }, 5s, 5ms));
         ReleaseAt(q.x, q.y);
         ASSERT_TRUE(s.BackToIdle()) << "one click did not end pick mode";
         EXPECT_EQ(s.Read(), ValuesOf(colorcard::CardColor(kSeed, 0, q.x, q.y))) << Show(s.Read());

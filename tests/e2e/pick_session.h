@@ -275,6 +275,11 @@ public:
         const POINT s = Centre(start_);
         Click(s.x, s.y);
     }
+    // Start pressed and released in one go, for a test about the time after it.
+    void QuickClickStart() {
+        const POINT s = Centre(start_);
+        QuickClick(s.x, s.y);
+    }
     void ClickCopy() {
         const POINT s = Centre(copy_);
         Click(s.x, s.y);
@@ -288,13 +293,19 @@ public:
     bool EnterPickMode(std::optional<POINT> at = {}, bool magnifier = true) {
         if (at) {
             PointerTo(at->x, at->y);
-            Settle(150ms);
+            // Sent input reaches the X pointer only after a while, and Wine
+            // reads that one once about 100 ms have passed: a wait past that
+            // time. Through X the move has already waited for it.
+            if (Input() == InputPath::SendInput)
+                Settle(150ms);
             // The keys go to the foreground window; a pick's press may have
             // handed that to the card (Wine does not always honour its
             // no-activate style), as a person would alt-tab back.
             ::SetForegroundWindow(main_);
             if (!WaitUntil([&] { return ::GetForegroundWindow() == main_; }, 3s))
                 return false;
+            // And it stays there for a moment (the card may still take it):
+            // a wait about time.
             Settle(50ms);
             if (::GetForegroundWindow() != main_)
                 return false;

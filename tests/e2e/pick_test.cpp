@@ -132,6 +132,7 @@ TEST_F(PickMode, AClickPicksAtTheReleaseAndCopyPutsTheTwoLines) {
     PressAt(p.x, p.y);
     ASSERT_TRUE(WaitUntil([&] { return PictureGone(s().overlay(), p); }, 5s, 5ms));
     EXPECT_FALSE(Visible(s().magnifier()));
+    // Still hidden a while after the press: this wait is about time.
     Settle(300ms);
     EXPECT_FALSE(Visible(s().main())) << "the main window came back before the release";
     ReleaseAt(p.x, p.y);
@@ -183,6 +184,7 @@ TEST_F(PickMode, EnterPicksAtItsReleaseAndTheArrowsNudgeThePointer) {
     FreshPointerTo(p, magnifierRect_);
     KeyDown(VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return PictureGone(s().overlay(), p); }, 5s, 5ms));
+    // Still hidden a while after the press: this wait is about time.
     Settle(300ms);
     EXPECT_FALSE(Visible(s().main())) << "the main window came back before Enter was released";
     KeyUp(VK_RETURN);
@@ -256,7 +258,7 @@ TEST_F(PickMode, TheOverlayIsFrozenWhileTheCardRepaints) {
 // Sends `act` while pick mode is still arming; false when the overlay came
 // first (the attempt proves nothing then and is repeated).
 bool WhileArming(Session& s, const std::function<void()>& act) {
-    s.ClickStart();
+    s.QuickClickStart();
     const auto hidden = std::chrono::steady_clock::now();
     if (!WaitUntil([&] { return !Visible(s.main()); }, 5s, 1ms))
         return false;
@@ -299,16 +301,14 @@ TEST_F(PickMode, APressOrEnterWhileArmingPicksNothingAndPickModeGoesOn) {
         std::function<void(POINT)> act;
     };
     const Case cases[] = {
-        {"left press",
-         [](POINT p) {
-             PressAt(p.x, p.y);
-             ReleaseAt(p.x, p.y);
-         }},
+        // Both halves inside the arming time.
+        {"left press", [](POINT p) { QuickClick(p.x, p.y); }},
         {"Enter",
          [](POINT p) {
-             FreshPointerTo(p);
-             KeyDown(VK_RETURN);
-             KeyUp(VK_RETURN);
+             // A fresh move (through a diagonal neighbour) for the key.
+             QuickMove(p.x - 1, p.y - 1);
+             QuickMove(p.x, p.y);
+             QuickTap(VK_RETURN);
          }},
     };
     for (const Case& c : cases) {
@@ -372,6 +372,7 @@ TEST(PickModeSettings, WithTheMagnifierOffNoneShowsAndEveryPressPicks) {
     // Where the magnifier and the main window would be: both pick now.
     const POINT click{S(20), S(20)}, enter{S(150), S(100)};
     ASSERT_TRUE(s.EnterPickMode({}, false));
+    // It must not show up a while later either: this wait is about time.
     Settle(400ms);
     EXPECT_FALSE(Visible(s.magnifier())) << "the magnifier shows though it is off";
     ASSERT_TRUE(s.ClickPick(click));
@@ -398,6 +399,7 @@ TEST(PickModeSettings, TheMagnifierMovedByItsCaptionStaysThereAndIsStored) {
     const POINT in{client.left + 30, client.top + 30};
     PressAt(in.x, in.y);
     ReleaseAt(in.x, in.y);
+    // Nothing may end pick mode a while after it: this wait is about time.
     Settle(300ms);
     EXPECT_TRUE(Visible(s.overlay()));
     EXPECT_TRUE(Visible(m));
@@ -408,10 +410,8 @@ TEST(PickModeSettings, TheMagnifierMovedByItsCaptionStaysThereAndIsStored) {
     const int dx = 150, dy = 100;
     PointerTo(grab.x, grab.y);
     PressAt(grab.x, grab.y);
-    for (int i = 1; i <= 10; ++i) {
-        Settle(20ms);
+    for (int i = 1; i <= 10; ++i)
         PointerTo(grab.x + dx * i / 10, grab.y + dy * i / 10);
-    }
     ReleaseAt(grab.x + dx, grab.y + dy);
     EXPECT_TRUE(WaitUntil([&] { return WindowRect(m).left == r.left + dx; }, 3s))
         << "the magnifier is at " << WindowRect(m).left << ", " << WindowRect(m).top;
@@ -422,6 +422,7 @@ TEST(PickModeSettings, TheMagnifierMovedByItsCaptionStaysThereAndIsStored) {
     const RECT moved = ClientRectOnScreen(m);
     PressAt(moved.left + 30, moved.top + 30);
     ReleaseAt(moved.left + 30, moved.top + 30);
+    // As above, a wait about time.
     Settle(300ms);
     EXPECT_TRUE(Visible(s.overlay()));
     Tap(VK_ESCAPE);

@@ -187,7 +187,6 @@ Dialog OpenDialog(Tandrel& app, Open how) {
     if (!dlg)
         return {};
     WaitUntil([&] { return ::GetForegroundWindow() == dlg; }, 2s);
-    Settle(100ms);
     return Inspect(dlg);
 }
 
@@ -240,11 +239,22 @@ void Step(const Dialog& d, bool up) {
     const int quarter = (r.bottom - r.top) / 4;
     const int x = (r.left + r.right) / 2;
     const int y = up ? r.top + quarter : r.bottom - 1 - quarter;
-    const std::wstring before = d.GapText();
+    // Where the step leads: the up arrow goes towards the range's maximum
+    // (UDM_GETRANGE answers with its value, so it works across processes).
+    const LRESULT range = ::SendMessageW(d.updown, UDM_GETRANGE, 0, 0);
+    const int max = static_cast<short>(LOWORD(range)), min = static_cast<short>(HIWORD(range));
+    const int pos = d.Position();
+    const int toMax = max >= min ? 1 : -1;
+    const int want =
+        std::clamp(pos + (up ? toMax : -toMax), std::min(min, max), std::max(min, max));
     Click(x, y);
-    // A step at a bound changes nothing; otherwise wait for the edit to follow.
-    WaitUntil([&] { return d.GapText() != before; }, 700ms);
-    Settle(100ms);
+    if (want == pos) {
+        // At a bound a step changes nothing; the wait is for anything that
+        // would change meanwhile.
+        Settle(700ms);
+        return;
+    }
+    WaitUntil([&] { return d.Position() == want && d.GapText() == std::to_wstring(want); }, 3s);
 }
 
 void Toggle(const Dialog& d) {

@@ -31,6 +31,25 @@ RECT Designed(int x, int y, int w, int h) {
     return {S(x), S(y), S(x) + S(w), S(y) + S(h)};
 }
 
+// The picture is drawn: its corners show the dialog's face, most of it does
+// not.
+bool PictureDrawn(HWND dlg) {
+    HWND image = nullptr;
+    for (const ChildInfo& c : Children(dlg))
+        if (c.className == L"TImage")
+            image = c.hwnd;
+    if (!image)
+        return false;
+    const std::uint32_t face = CaptureScreen(ClientRectOnScreen(dlg)).at(S(4), S(100));
+    const Capture pic = CaptureScreen(ClientRectOnScreen(image));
+    if (pic.pixels.empty() || pic.at(0, 0) != face || pic.at(pic.width - 1, pic.height - 1) != face)
+        return false;
+    size_t drawn = 0;
+    for (std::uint32_t px : pic.pixels)
+        drawn += px != face;
+    return drawn * 4 > pic.pixels.size();
+}
+
 HWND OpenVersionDialog(Tandrel& app) {
     ChooseMenuItem(app.main(), L'V');
     return app.process().WaitWindow(L"TVersionForm", L"バージョン情報", 10s);
@@ -61,7 +80,7 @@ TEST_F(VersionDialog, ShowsPictureNameAndNoticeOverTheMainWindowUntilOk) {
 
     HWND dlg = OpenVersionDialog(app);
     ASSERT_TRUE(dlg) << "no version dialog";
-    Settle(300ms); // painted
+    ASSERT_TRUE(WaitUntil([&] { return PictureDrawn(dlg); }, 5s, 20ms)) << "never painted";
     EXPECT_EQ(::GetWindow(dlg, GW_OWNER), main);
     EXPECT_FALSE(IsTopmost(main)) << "the main window stays on top over its dialog";
     EXPECT_FALSE(::IsWindowEnabled(main)) << "the dialog is not modal";

@@ -64,7 +64,14 @@ int Run(const fs::path& shots) {
     HWND stack = stackProcess.WaitWindow(L"FixtureEditStack", L"Edit stack");
     if (!stack)
         return Fail("the edit fields did not appear");
-    Settle(300ms);
+    // Up and painted: its swatch (the fixture's default colour) shows.
+    WaitUntil(
+        [&] {
+            const RECT c = ClientRectOnScreen(stack);
+            const POINT at{c.left + 20 + 120 + 30, c.top + 40};
+            return CaptureScreen({at.x, at.y, at.x + 1, at.y + 1}).at(0, 0) == 0x0040800Cu;
+        },
+        5s);
     std::vector<ChildInfo> fields = Children(stack);
     std::sort(fields.begin(), fields.end(),
               [](const ChildInfo& a, const ChildInfo& b) { return a.rect.top < b.rect.top; });
@@ -124,7 +131,15 @@ int Run(const fs::path& shots) {
             return Fail(std::string("the ") + k.name + " arrow did not move the pointer by one");
         Say(std::string("arrow key ") + k.name + ": " + Narrow(WindowText(s.magnifier())));
     }
-    Settle(300ms); // the magnifier painted
+    // The magnifier painted for the pointer's last place.
+    const Capture wantView = pick::ExpectedMagnifier(0, p);
+    WaitUntil(
+        [&] {
+            int differing = 0;
+            pick::Compare(CaptureScreen(ClientRectOnScreen(s.magnifier())), wantView, &differing);
+            return differing == 0;
+        },
+        3s, 50ms);
     if (!Shoot(pick::VirtualScreen(), shots / L"1-pick.bmp"))
         return Fail("could not save the frozen picture");
 
@@ -136,7 +151,21 @@ int Run(const fs::path& shots) {
     Say("picked (decimal / hexadecimal): " + Join(got));
     if (got != want)
         return Fail("the picked values are not the card's colour there: " + Join(want));
-    Settle(300ms);
+    // The main window painted: its swatch shows the picked colour.
+    HWND swatch = nullptr;
+    for (const ChildInfo& c : Children(s.main()))
+        if (c.className == L"TPanel" && ClassName(::GetParent(c.hwnd)) == L"TPanel")
+            swatch = c.hwnd;
+    const auto picked = colorcard::CardColor(pick::kSeed, 0, p.x, p.y);
+    WaitUntil(
+        [&] {
+            if (!swatch)
+                return false;
+            const RECT r = ClientRectOnScreen(swatch);
+            const POINT m{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            return CaptureScreen({m.x, m.y, m.x + 1, m.y + 1}).at(0, 0) == picked;
+        },
+        3s);
     if (!Shoot(WindowRect(s.main()), shots / L"2-values.bmp"))
         return Fail("could not save the main window");
 
@@ -171,14 +200,18 @@ int Run(const fs::path& shots) {
     const POINT a{(from.left + from.right) / 2, (from.top + from.bottom) / 2};
     const POINT b{(to.left + to.right) / 2, (to.top + to.bottom) / 2};
     MoveTo(a.x, a.y);
-    Settle(100ms);
     LeftDown(a.x, a.y);
-    Settle(150ms);
-    for (int i = 1; i <= 6; ++i) {
+    // The label took the press once it holds the pointer.
+    const DWORD thread = ::GetWindowThreadProcessId(s.main(), nullptr);
+    WaitUntil(
+        [&] {
+            GUITHREADINFO gi{};
+            gi.cbSize = sizeof(gi);
+            return ::GetGUIThreadInfo(thread, &gi) && gi.hwndCapture == ldec;
+        },
+        3s, 5ms);
+    for (int i = 1; i <= 6; ++i)
         MoveTo(a.x + (b.x - a.x) * i / 6, a.y + (b.y - a.y) * i / 6);
-        Settle(40ms);
-    }
-    Settle(100ms);
     LeftUp(b.x, b.y);
     const auto filled = [&] {
         for (size_t i = 0; i < 3; ++i)
@@ -191,7 +224,8 @@ int Run(const fs::path& shots) {
         " / " + Narrow(FieldText(fields[2].hwnd)));
     if (!ok)
         return Fail("the fields did not receive the decimal values");
-    Settle(200ms);
+    // The drop brings the fields' program to the front.
+    WaitUntil([&] { return ::GetForegroundWindow() == stack; }, 3s, 5ms);
     if (!Shoot(WindowRect(stack), shots / L"3-fields.bmp"))
         return Fail("could not save the fields");
 

@@ -185,8 +185,11 @@ Tandrel::Tandrel(const fs::path& dir, bool copyHelp) {
 HWND Tandrel::Start(const fs::path& workingDir) {
     process_ = Process::Start(exe_, L"", workingDir);
     main_ = process_.WaitWindow(L"TMainForm", L"Tandrel");
-    if (main_)
-        Settle(300ms);
+    // The hints' tooltip is made once the message loop first idles: start-up
+    // is then done.
+    if (main_ &&
+        !WaitUntil([&] { return process_.FindWindow(L"tooltips_class32") != nullptr; }, 10s, 5ms))
+        main_ = nullptr;
     return main_;
 }
 
@@ -401,8 +404,8 @@ bool AsyncDown(int vk) {
 // The key or button state every Wine process shares changes once a Wine
 // process has taken the X event; when none takes it (the window that should
 // have is gone), it never does, and the wait ends after a short while.
-void WaitAsync(int vk, bool down) {
-    WaitUntil([&] { return AsyncDown(vk) == down; }, 1s, 2ms);
+void WaitAsync(int vk, bool down, std::chrono::milliseconds timeout = 1s) {
+    WaitUntil([&] { return AsyncDown(vk) == down; }, timeout, 2ms);
 }
 
 // A window Windows shows may not be mapped on the X server yet, and a press
@@ -487,6 +490,19 @@ void XKey(WORD vk, bool down) {
     WaitAsync(vk, down);
 }
 
+// SendInput hands the event to the Wine server, which moves the pointer and
+// sets the shared key state at once; waiting for that keeps each step in
+// order with the next. While a full-screen window holds the X pointer the
+// place may later fall back to the X one, so only its first showing counts.
+void WaitCursorAt(int x, int y) {
+    WaitUntil(
+        [&] {
+            const POINT p = CursorPos();
+            return p.x == x && p.y == y;
+        },
+        1s, 1ms);
+}
+
 void Button(int x, int y, int button, bool down) {
     if (Input() == InputPath::X) {
         XButton(x, y, button, down);
@@ -497,15 +513,20 @@ void Button(int x, int y, int button, bool down) {
     static constexpr DWORD kUp[] = {0, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_MIDDLEUP,
                                     MOUSEEVENTF_RIGHTUP};
     SendMouse(x, y, down ? kDown[button] : kUp[button]);
+    const int vk = button == 1 ? VK_LBUTTON : button == 2 ? VK_MBUTTON : VK_RBUTTON;
+    WaitCursorAt(x, y);
+    WaitAsync(vk, down);
 }
 
 } // namespace
 
 void MoveTo(int x, int y) {
-    if (Input() == InputPath::X)
+    if (Input() == InputPath::X) {
         XMove(x, y);
-    else
-        SendMouse(x, y, 0);
+        return;
+    }
+    SendMouse(x, y, 0);
+    WaitCursorAt(x, y);
 }
 void LeftDown(int x, int y) {
     Button(x, y, 1, true);
@@ -542,41 +563,84 @@ void Wheel(int x, int y, int notches) {
 
 void Click(int x, int y) {
     MoveTo(x, y);
-    if (Input() == InputPath::SendInput)
-        Settle(50ms);
     LeftDown(x, y);
-    if (Input() == InputPath::SendInput)
-        Settle(50ms);
     LeftUp(x, y);
 }
 
 void RightClick(int x, int y) {
     MoveTo(x, y);
-    if (Input() == InputPath::SendInput)
-        Settle(50ms);
     RightDown(x, y);
-    if (Input() == InputPath::SendInput)
-        Settle(50ms);
     RightUp(x, y);
 }
 
+// Seen here: now and then (about one key in sixty, while the menu or a window
+// taking the key went away) a sent key that was handled did not show in the
+// shared state within a second; the wait then ends sooner.
+constexpr auto kSentKeyWait = 500ms;
+
 void KeyDown(WORD vk) {
-    if (Input() == InputPath::X)
+    if (Input() == InputPath::X) {
         XKey(vk, true);
-    else
-        SendKey(vk, 0);
+        return;
+    }
+    SendKey(vk, 0);
+    WaitAsync(vk, true, kSentKeyWait);
 }
 void KeyUp(WORD vk) {
-    if (Input() == InputPath::X)
+    if (Input() == InputPath::X) {
         XKey(vk, false);
-    else
-        SendKey(vk, KEYEVENTF_KEYUP);
+        return;
+    }
+    SendKey(vk, KEYEVENTF_KEYUP);
+    WaitAsync(vk, false, kSentKeyWait);
 }
 void Tap(WORD vk) {
     KeyDown(vk);
-    if (Input() == InputPath::SendInput)
-        Settle(30ms);
     KeyUp(vk);
+}
+
+void QuickClick(int x, int y) {
+    if (Input() == InputPath::X) {
+        Click(x, y);
+        return;
+    }
+    const RECT vs = VirtualScreenRect();
+    INPUT in[2]{};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = Normalise(x, vs.left, vs.right - vs.left);
+        i.mi.dy = Normalise(y, vs.top, vs.bottom - vs.top);
+    }
+    const DWORD common = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    in[0].mi.dwFlags = common | MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = common | MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    WaitAsync(VK_LBUTTON, false);
+}
+
+void QuickMove(int x, int y) {
+    if (Input() == InputPath::X)
+        MoveTo(x, y);
+    else
+        SendMouse(x, y, 0);
+}
+
+void QuickTap(WORD vk) {
+    if (Input() == InputPath::X) {
+        Tap(vk);
+        return;
+    }
+    INPUT in[2]{};
+    for (INPUT& i : in) {
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        if (vk >= VK_PRIOR && vk <= VK_DOWN)
+            i.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+    }
+    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    WaitAsync(vk, false, kSentKeyWait);
 }
 
 // The X window Wine made for a top-level window (a property Wine keeps on
@@ -606,10 +670,24 @@ void ChooseMenuItem(HWND main, wchar_t mnemonic) {
     const int x = c.left + (c.right - c.left) * 30 / 261;
     const int y = c.top + (c.bottom - c.top) * 42 / 113;
     RightClick(x, y);
-    WaitUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5s);
-    Settle(200ms);
+    WaitMenuOpen();
     Tap(static_cast<WORD>(mnemonic));
-    Settle(200ms);
+    WaitMenuClosed();
+}
+
+namespace {
+bool MenuShown() {
+    HWND m = ::FindWindowW(L"#32768", nullptr);
+    return m && ::IsWindowVisible(m);
+}
+} // namespace
+
+bool WaitMenuOpen(std::chrono::milliseconds timeout) {
+    return WaitUntil(&MenuShown, timeout, 5ms);
+}
+
+bool WaitMenuClosed(std::chrono::milliseconds timeout) {
+    return WaitUntil([] { return !MenuShown(); }, timeout, 5ms);
 }
 
 // --- clipboard ---------------------------------------------------------------

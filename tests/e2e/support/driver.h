@@ -135,9 +135,10 @@ InputPath Input();
 const char* InputName(); // "SendInput" or "X", for test messages
 
 // Absolute pointer input with exact pixel coordinates in screen space. Each
-// step returns once the system has it: on the X path, once the X server has
-// handled it and Wine shows its effect (the pointer's place, the button's or
-// key's state), or after a short wait when nothing in Wine took it.
+// step returns once the system has it and Wine shows its effect (the
+// pointer's place, the button's or key's state); on the X path once the X
+// server has handled it too, or after a short wait when nothing in Wine took
+// it.
 void MoveTo(int x, int y);
 void LeftDown(int x, int y);
 void LeftUp(int x, int y);
@@ -152,6 +153,12 @@ void RightClick(int x, int y);
 void KeyDown(WORD vk);
 void KeyUp(WORD vk);
 void Tap(WORD vk);
+// A click or a key press and release sent at once, for a test about a short
+// span of time: on the SendInput path both go in one call, with no wait for
+// their effect in between (through X each step still waits).
+void QuickClick(int x, int y);
+void QuickTap(WORD vk);
+void QuickMove(int x, int y);
 POINT CursorPos();
 // On the X path, the X server's answer about the keyboard focus (for test
 // messages); empty otherwise.
@@ -160,6 +167,11 @@ std::string XFocus();
 unsigned long XWindowOf(HWND top);
 // Lets the target process handle what was sent.
 void Settle(std::chrono::milliseconds ms = 150ms);
+
+// A popup menu's window (class #32768) shown, or none shown any more; true
+// when it happened in time.
+bool WaitMenuOpen(std::chrono::milliseconds timeout = 5s);
+bool WaitMenuClosed(std::chrono::milliseconds timeout = 5s);
 
 // Opens the main window's context menu (right click at a free spot) and
 // chooses the item by its mnemonic letter.
