@@ -1,3 +1,5 @@
+// The main window itself: its controls and menu, its life from creation to
+// close, the commands it dispatches, and the colour texts a pick leaves.
 #include "MainUnit.h"
 
 #include "../res/resource.h"

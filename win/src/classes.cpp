@@ -1,3 +1,4 @@
+// Window classes of this module, registered once each.
 #include "form_internal.h"
 
 #include "tandrel/win/application.h"

@@ -1,3 +1,4 @@
+// The clipboard: Unicode text in, for the copy button and the tests alike.
 #pragma once
 
 #include <windows.h>
