@@ -1,4 +1,4 @@
-// The clipboard: Unicode text in, for the copy button and the tests alike.
+// The clipboard's Unicode text.
 #pragma once
 
 #include <windows.h>
