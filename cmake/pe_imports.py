@@ -61,7 +61,13 @@ def main():
     if static_only:
         return
     for m in re.finditer(rb"(?<![\w.-])([\w-]+\.dll)\0", data, re.IGNORECASE):
-        report(m.group(1).decode("ascii"))
+        name = m.group(1).decode("ascii")
+        if m.start() > 0 and data[m.start() - 1] != 0:
+            # Right after other data (a GUID's last byte, say), where the
+            # string starts is not known: every reading of it, on one line.
+            stem = len(name) - len(".dll")
+            name = "|".join(name[i:] for i in range(stem) if name[i].isalpha())
+        report(name)
     for m in re.finditer(rb"((?:[\w-]\0)+\.\0[dD]\0[lL]\0[lL]\0)\0\0", data):
         report(m.group(1).decode("utf-16-le"))
 
