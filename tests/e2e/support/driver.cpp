@@ -671,6 +671,10 @@ void ChooseMenuItem(HWND main, wchar_t mnemonic) {
     const int y = c.top + (c.bottom - c.top) * 42 / 113;
     RightClick(x, y);
     WaitMenuOpen();
+    // The menu takes keys a moment after it shows, and nothing another
+    // process can read says when (its thread's menu-mode flag was tried and
+    // made the menu tests fail): a key sent at once was seen lost.
+    Settle(200ms);
     Tap(static_cast<WORD>(mnemonic));
     WaitMenuClosed();
 }
