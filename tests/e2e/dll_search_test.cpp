@@ -152,6 +152,7 @@ TEST_F(DllSearch, NoPlantedDllIsLoadedFromStartToExit) {
 
     ChooseMenuItem(main, L'H');
     EXPECT_TRUE(WaitUntil([] { return Viewer() != nullptr; }, 20s)) << "no help viewer";
+    EXPECT_TRUE(WaitActivatedToStay(Viewer())) << "the help viewer did not take the foreground";
     Look("with help open");
 
     ChooseMenuItem(main, L'X');

@@ -56,12 +56,6 @@ size_t ViewerProcessCount() {
     return n;
 }
 
-// True when pred holds at every look during the whole span: nothing that
-// should not happen happened while the program had time for it.
-bool HoldsFor(const std::function<bool()>& pred, std::chrono::milliseconds span) {
-    return !WaitUntil([&] { return !pred(); }, span);
-}
-
 fs::path HelpViewerExe() {
     wchar_t dir[MAX_PATH] = {};
     const UINT n = ::GetWindowsDirectoryW(dir, MAX_PATH);
@@ -104,13 +98,6 @@ std::vector<HWND> ViewerWindows() {
         },
         reinterpret_cast<LPARAM>(&found));
     return found;
-}
-
-// The viewer activates itself a moment after its window is up; a menu opened
-// before that would lose its keys to it.
-void LetViewerSettle(HWND viewer) {
-    WaitUntil([&] { return ::GetForegroundWindow() == viewer; }, 3s);
-    Settle(500ms);
 }
 
 // Chooses a context-menu item and sees that the menu took the key.
@@ -159,7 +146,7 @@ protected:
             },
             20s);
         if (viewer)
-            LetViewerSettle(viewer);
+            WaitActivatedToStay(viewer);
         return viewer;
     }
 
@@ -208,7 +195,7 @@ TEST_F(Help, AViewerThisRunDidNotOpenStaysOpenAtExit) {
         Process other = StartViewer(chm);
         ASSERT_TRUE(WaitUntil([] { return ViewerCount() == 1; }, 20s));
         HWND viewer = WindowsTitled(ShownTitle()).front();
-        LetViewerSettle(viewer);
+        WaitActivatedToStay(viewer);
 
         HWND main = app.Start();
         ASSERT_TRUE(main);

@@ -67,6 +67,21 @@ bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
     }
 }
 
+bool HoldsFor(const std::function<bool()>& pred, std::chrono::milliseconds span) {
+    return !WaitUntil([&] { return !pred(); }, span);
+}
+
+bool WaitActivatedToStay(HWND w, std::chrono::milliseconds timeout) {
+    const auto active = [w] { return ::GetForegroundWindow() == w; };
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (WaitUntil(active, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 end - std::chrono::steady_clock::now()))) {
+        if (HoldsFor(active, 500ms))
+            return true;
+    }
+    return false;
+}
+
 // --- processes -----------------------------------------------------------------
 
 Process Process::Start(const fs::path& exe, const std::wstring& args, const fs::path& workingDir) {

@@ -42,6 +42,15 @@ private:
 bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 10s,
                std::chrono::milliseconds step = 20ms);
 
+// True when pred holds at every look during the whole span: nothing that
+// should not happen happened while the program had time for it.
+bool HoldsFor(const std::function<bool()>& pred, std::chrono::milliseconds span);
+
+// Waits until w is the foreground window and stays so for a moment. A window
+// of another program (the help viewer) activates itself a while after it is
+// shown; a menu opened before that closes at once and loses its key.
+bool WaitActivatedToStay(HWND w, std::chrono::milliseconds timeout = 5s);
+
 // A started program, killed at the end of the scope if it still runs.
 class Process {
 public:
