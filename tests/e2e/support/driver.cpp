@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <iostream>
 #include <thread>
 #include <utility>
 
@@ -679,27 +680,42 @@ void Settle(std::chrono::milliseconds ms) {
     std::this_thread::sleep_for(ms);
 }
 
-void ChooseMenuItem(HWND main, wchar_t mnemonic) {
+namespace {
+HWND ShownMenu() {
+    HWND m = ::FindWindowW(L"#32768", nullptr);
+    return m && ::IsWindowVisible(m) ? m : nullptr;
+}
+bool MenuShown() {
+    return ShownMenu() != nullptr;
+}
+} // namespace
+
+bool ChooseMenuItem(HWND main, wchar_t mnemonic) {
     // Right-click the empty band under the copy and settings buttons.
     const RECT c = ClientRectOnScreen(main);
     const int x = c.left + (c.right - c.left) * 30 / 261;
     const int y = c.top + (c.bottom - c.top) * 42 / 113;
-    RightClick(x, y);
-    WaitMenuOpen();
-    // The menu takes keys a moment after it shows, and nothing another
-    // process can read says when (its thread's menu-mode flag was tried and
-    // made the menu tests fail): a key sent at once was seen lost.
-    Settle(200ms);
-    Tap(static_cast<WORD>(mnemonic));
-    WaitMenuClosed();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        RightClick(x, y);
+        if (!WaitMenuOpen())
+            continue;
+        // Wine may read the X focus events of a window that was active a
+        // moment ago (a dialog just closed) only in the menu's own loop, and
+        // a stale focus-out there cancels the menu. Once the menu's window
+        // has answered a message its loop runs; a menu that then stays open
+        // a moment has read what was waiting and takes the key.
+        DWORD_PTR ignored = 0;
+        if (HWND m = ShownMenu())
+            ::SendMessageTimeoutW(m, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        if (!HoldsFor(&MenuShown, 100ms)) {
+            std::cerr << "the menu closed before its key (attempt " << attempt << ")\n";
+            continue;
+        }
+        Tap(static_cast<WORD>(mnemonic));
+        return WaitMenuClosed();
+    }
+    return false;
 }
-
-namespace {
-bool MenuShown() {
-    HWND m = ::FindWindowW(L"#32768", nullptr);
-    return m && ::IsWindowVisible(m);
-}
-} // namespace
 
 bool WaitMenuOpen(std::chrono::milliseconds timeout) {
     return WaitUntil(&MenuShown, timeout, 5ms);

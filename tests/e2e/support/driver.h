@@ -183,8 +183,9 @@ bool WaitMenuOpen(std::chrono::milliseconds timeout = 5s);
 bool WaitMenuClosed(std::chrono::milliseconds timeout = 5s);
 
 // Opens the main window's context menu (right click at a free spot) and
-// chooses the item by its mnemonic letter.
-void ChooseMenuItem(HWND main, wchar_t mnemonic);
+// chooses the item by its mnemonic letter; true when the menu was open for
+// the key and closed after it.
+bool ChooseMenuItem(HWND main, wchar_t mnemonic);
 
 // --- clipboard ---------------------------------------------------------------
 
