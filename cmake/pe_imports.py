@@ -11,33 +11,16 @@ import re
 import struct
 import sys
 
+import pe
+
 
 def main():
     static_only = sys.argv[1] == "--static"
-    data = open(sys.argv[-1], "rb").read()
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    if data[pe:pe + 4] != b"PE\0\0":
-        sys.exit("not a PE image")
-    sections_count = struct.unpack_from("<H", data, pe + 6)[0]
-    opt_size = struct.unpack_from("<H", data, pe + 20)[0]
-    opt = pe + 24
-    magic = struct.unpack_from("<H", data, opt)[0]
-    dirs = opt + (112 if magic == 0x20B else 96)
-    sections = []
-    for i in range(sections_count):
-        s = opt + opt_size + 40 * i
-        vsize, va, rawsize, raw = struct.unpack_from("<IIII", data, s + 8)
-        sections.append((va, max(vsize, rawsize), raw))
-
-    def offset(rva):
-        for va, size, raw in sections:
-            if va <= rva < va + size:
-                return rva - va + raw
-        sys.exit(f"RVA {rva:#x} lies in no section")
-
-    def name_at(rva):
-        o = offset(rva)
-        return data[o:data.index(b"\0", o)].decode("ascii")
+    try:
+        image = pe.Image(sys.argv[-1])
+    except ValueError as e:
+        sys.exit(str(e))
+    data = bytes(image.data)
 
     seen = set()
 
@@ -47,16 +30,17 @@ def main():
             print(name)
 
     # (directory index, descriptor size, offset of the name's RVA in it)
-    for index, size, name_field in ((1, 20, 12),) + (() if static_only else ((13, 32, 4),)):
-        rva, length = struct.unpack_from("<II", data, dirs + 8 * index)
+    for index, size, name_field in ((pe.IMPORT, 20, 12),) + (
+            () if static_only else ((pe.DELAY_IMPORT, 32, 4),)):
+        rva, length = image.directory(index)
         if not rva or not length:
             continue
-        o = offset(rva)
+        o = image.offset(rva)
         while True:
             desc = data[o:o + size]
             if len(desc) < size or not any(desc):
                 break
-            report(name_at(struct.unpack_from("<I", desc, name_field)[0]))
+            report(image.name_at(struct.unpack_from("<I", desc, name_field)[0]))
             o += size
     if static_only:
         return

@@ -17,7 +17,8 @@ foreach(dll IN LISTS tandrel_planted)
   add_custom_command(OUTPUT ${def}
     COMMAND ${TANDREL_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/standin/standin_def.py ${dll} ${def}
             ${real}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/standin/standin_def.py ${real} VERBATIM)
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/standin/standin_def.py ${PROJECT_SOURCE_DIR}/cmake/pe.py
+            ${real} VERBATIM)
   add_library(standin_${dll} SHARED standin/standin.cpp ${def})
   set_target_properties(standin_${dll} PROPERTIES OUTPUT_NAME ${dll} PREFIX ""
     RUNTIME_OUTPUT_DIRECTORY ${tandrel_standin_dir})
