@@ -3,21 +3,29 @@
 # run: the pick path in-process (tandrel_bench.exe), then start-up, idle memory
 # and idle wake-ups seen from outside (startup_probe, an X client) against a
 # one-window program and against the main window's windows made by hand
-# (floor_same_windows.exe), and the size of the program.
+# (floor_same_windows.exe), the size of the program, and pick mode through
+# the X server (pick_probe, an XTest client, against floor_pick.exe): the
+# release to the main window's map, and pick mode's memory in copies of the
+# screen, on this screen and on a second display of 7680x4320.
 #
 #   tools/bench.sh [rounds [pick|startup]]    (default 11 rounds, both parts)
 #
+# "pick" is the in-process part alone, "startup" all that is seen from outside.
 # TANDREL_BENCH_PROGRAM=path/Tandrel.exe measures that build's start-up
 # instead (for a before-and-after; build/windows/bin/floor_window_cc6.exe tells
 # what the manifest and the common controls alone cost). One Xvfb and one
 # Wine prefix serve the whole run, so the start-up rounds meet a warm
-# wineserver. TANDREL_SCREEN and TANDREL_LOGPIXELS apply as in the runner.
+# wineserver; the large screen has a display and a prefix of its own.
+# TANDREL_SCREEN and TANDREL_LOGPIXELS apply as in the runner;
+# TANDREL_BENCH_BIG_SCREEN sets the large screen (none: no second display).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 rounds=${1:-11}
 part=${2:-all}
 idle_rounds=3
 idle_seconds=10
+memory_rounds=3
+big_screen=${TANDREL_BENCH_BIG_SCREEN-7680x4320x24}
 
 if command -v ccache >/dev/null; then
     export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
@@ -25,40 +33,45 @@ if command -v ccache >/dev/null; then
 fi
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target Tandrel tandrel_bench floor_window floor_window_cc6 \
-    floor_same_windows resident >/dev/null
+    floor_same_windows floor_pick resident >/dev/null
 cmake --preset native >/dev/null
-cmake --build --preset native --target startup_probe >/dev/null
+cmake --build --preset native --target startup_probe pick_probe >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tandrel-bench.XXXXXX")
-xvfb=""
+xvfbs=()
 cleanup() {
-    if [ -n "${WINEPREFIX:-}" ]; then
-        wineserver -k >/dev/null 2>&1 || true
-        wineserver -w >/dev/null 2>&1 || true
-    fi
-    if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-    fi
+    for prefix in "$work/prefix" "$work/prefix-big"; do
+        if [ -d "$prefix" ]; then
+            WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+            WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1 || true
+        fi
+    done
+    for pid in "${xvfbs[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-Xvfb -displayfd 3 -screen 0 "${TANDREL_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
-    3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 100); do
-    if [ -s "$work/display" ]; then break; fi
-    sleep 0.05
-done
-display=:$(tr -d '[:space:]' <"$work/display")
+start_xvfb() { # SCREEN NAME: sets display
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/$2" >/dev/null 2>&1 &
+    xvfbs+=($!)
+    for _ in $(seq 1 100); do
+        if [ -s "$work/$2" ]; then break; fi
+        sleep 0.05
+    done
+    display=:$(tr -d '[:space:]' <"$work/$2")
+}
+start_xvfb "${TANDREL_SCREEN:-1280x1024x24}" display
 
 # The programs run from a folder of their own, so no INI is left in the build.
 mkdir -p "$work/app"
 cp "${TANDREL_BENCH_PROGRAM:-build/windows/bin/Tandrel.exe}" "$work/app/Tandrel.exe"
 cp build/windows/bin/floor_window.exe build/windows/bin/floor_same_windows.exe \
-    build/windows/bin/tandrel_bench.exe build/windows/bin/resident.exe "$work/app/"
+    build/windows/bin/floor_pick.exe build/windows/bin/tandrel_bench.exe \
+    build/windows/bin/resident.exe "$work/app/"
 
 echo "Tandrel benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
      "$(uname -m), $(wine --version 2>/dev/null), screen ${TANDREL_SCREEN:-1280x1024x24}," \
@@ -84,3 +97,20 @@ wineserver -p
 wine "$work/app/resident.exe" &
 build/native/bench/startup_probe "$rounds" "$idle_rounds" "$idle_seconds" Tandrel \
     "$work/app/floor_window.exe" "$work/app/Tandrel.exe" "$work/app/floor_same_windows.exe"
+# Pick mode through the X server, beside a floor running at the same time.
+build/native/bench/pick_probe "$rounds" "$memory_rounds" Tandrel "Tandrel floor" \
+    "$work/app/floor_pick.exe" "$work/app/Tandrel.exe"
+
+# Pick mode's memory on a large screen: a display and a warm prefix of its own.
+if [ -n "$big_screen" ] && [ "$big_screen" != "${TANDREL_SCREEN:-1280x1024x24}" ]; then
+    start_xvfb "$big_screen" display-big
+    cp -r "$work/app" "$work/app-big"
+    rm -f "$work/app-big/Tandrel.ini"
+    export DISPLAY=$display WINEPREFIX=$work/prefix-big
+    TANDREL_DISPLAY=$display TANDREL_PREFIX=$WINEPREFIX \
+        TANDREL_WINE_ROOT=$PWD/build/windows/wine tools/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
+    wineserver -p
+    wine "$work/app-big/resident.exe" &
+    build/native/bench/pick_probe "$memory_rounds" "$memory_rounds" Tandrel "Tandrel floor" \
+        "$work/app-big/floor_pick.exe" "$work/app-big/Tandrel.exe" memory
+fi

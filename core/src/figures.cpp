@@ -69,7 +69,12 @@ std::string FormatHeader() {
 std::string FormatRow(const Figure& f) {
     const auto r = Ratio(f);
     char ratio[32] = "-";
-    if (r)
+    // An excess goal is judged by the difference, so that is what is shown: a
+    // ratio to a floor near zero says nothing.
+    if (f.excess && !f.measured.empty() && !f.floor.empty())
+        std::snprintf(ratio, sizeof ratio, "%+.3g",
+                      (Summarize(f.measured).median - Summarize(f.floor).median) * f.scale);
+    else if (r)
         std::snprintf(ratio, sizeof ratio, "%.2fx", *r);
     char goal[48];
     if (f.floor.empty())

@@ -81,7 +81,14 @@ TEST(Figure, RowCarriesEveryColumnOnOneLine) {
     Figure wakeups{"wake-ups", "", 1, {3}, {0}, 2, true};
     const std::string w = FormatRow(wakeups);
     EXPECT_NE(w.find("<= floor+2"), std::string::npos);
+    EXPECT_NE(w.find(" +3 "), std::string::npos); // the excess, not a ratio to zero
     EXPECT_NE(w.find("NOT MET"), std::string::npos);
+
+    // Near a zero floor the excess is shown, never a huge ratio.
+    Figure after{"after", "", 1, {1.01}, {0.0004}, 0.1, true};
+    const std::string a = FormatRow(after);
+    EXPECT_NE(a.find(" +1.01 "), std::string::npos);
+    EXPECT_EQ(a.find("x "), std::string::npos);
 }
 
 } // namespace

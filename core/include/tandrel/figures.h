@@ -43,7 +43,8 @@ std::optional<double> Ratio(const Figure& f);
 bool Met(const Figure& f);
 
 // One table line: name, measured median [spread], floor median [spread],
-// ratio, goal, and "met" or "NOT MET".
+// ratio (for an excess goal, the excess: "+1.2"), goal, and "met" or
+// "NOT MET".
 std::string FormatRow(const Figure& f);
 std::string FormatHeader();
 
