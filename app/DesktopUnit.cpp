@@ -53,6 +53,9 @@ void TDesktopForm::FormShow() {
     FVirtualY = vs.top;
     FVirtualWidth = vs.right - vs.left;
     FVirtualHeight = vs.bottom - vs.top;
+    // Whole again (the system owns the region it was given), set while
+    // hidden: on a hidden window it would make a second surface of the screen.
+    ::SetWindowRgn(Handle(), nullptr, FALSE);
     SetBounds(FVirtualX, FVirtualY, FVirtualWidth, FVirtualHeight);
 
     FBitmap.Create(FVirtualWidth, FVirtualHeight);
@@ -86,8 +89,12 @@ void TDesktopForm::EmptyUntilRelease(bool capture) {
 void TDesktopForm::FormHide() {
     if (::GetCapture() == Handle())
         ::ReleaseCapture();
-    // Whole again for the next show (the system owns the region given).
-    ::SetWindowRgn(Handle(), nullptr, FALSE);
+    // Under Wine a hidden window keeps its surface, a copy of the whole
+    // screen, and so does the cached DC that last painted it. Shrunk, and its
+    // DC taken once, the hidden overlay holds a pixel instead.
+    ::SetWindowPos(Handle(), nullptr, 0, 0, 1, 1, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
+    if (HDC dc = ::GetDC(Handle()))
+        ::ReleaseDC(Handle(), dc);
     FBitmap.Reset();
     FBitmapRect = {0, 0, 0, 0};
     Screen.SetCursor(crDefault);
