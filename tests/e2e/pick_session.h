@@ -306,8 +306,7 @@ public:
                 return false;
             // And it stays there for a moment (the card may still take it):
             // a wait about time.
-            Settle(50ms);
-            if (::GetForegroundWindow() != main_)
+            if (!HoldsFor([&] { return ::GetForegroundWindow() == main_; }, 50ms))
                 return false;
             KeyDown(VK_MENU);
             Tap('S');
