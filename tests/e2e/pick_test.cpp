@@ -13,30 +13,14 @@ using namespace pick;
 
 namespace {
 
-// One Tandrel and one card for the tests that leave no trace but the values.
-class PickMode : public testing::Test {
+class PickMode : public SharedSession {
 protected:
-    static void SetUpTestSuite() {
-        session_ = new Session();
-        // Where the magnifier shows, for choosing points away from it.
-        if (session_->Ready() && session_->EnterPickMode()) {
-            magnifierRect_ = WindowRect(session_->magnifier());
-            Tap(VK_ESCAPE);
-            session_->BackToIdle();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        session_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(session_ && session_->Ready()) << "Tandrel or the card did not start";
-        session_->EnsureIdle();
-        ASSERT_TRUE(Visible(session_->main()));
+        SharedSession::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Visible(s().main()));
     }
-    void TearDown() override { session_->EnsureIdle(); }
-
-    Session& s() { return *session_; }
 
     // A point of the screen away from the magnifier's place (when shown) and
     // at least `margin` pixels inside the screen.
@@ -51,13 +35,7 @@ protected:
                 return p;
         }
     }
-
-    static Session* session_;
-    static RECT magnifierRect_;
 };
-
-Session* PickMode::session_ = nullptr;
-RECT PickMode::magnifierRect_{};
 
 TEST_F(PickMode, StartFreezesTheWholeScreenAndTheMagnifierFollowsThePointer) {
     s().ClickStart();
