@@ -45,14 +45,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-Xvfb -displayfd 3 -screen 0 "${TANDREL_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
-    3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 100); do
-    if [ -s "$work/display" ]; then break; fi
-    sleep 0.05
-done
-display=:$(tr -d '[:space:]' <"$work/display")
+# shellcheck source=tools/lib/xvfb.sh
+. tools/lib/xvfb.sh
+xvfb_start xvfb "${TANDREL_SCREEN:-1280x1024x24}" || { echo "bench: Xvfb did not start" >&2; exit 1; }
+display=$xvfb_display
 
 # The programs run from a folder of their own, so no INI is left in the build.
 mkdir -p "$work/app"
