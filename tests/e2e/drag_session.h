@@ -302,6 +302,22 @@ inline DragSeen DragFromTo(HWND source, POINT to, bool right = false, bool escap
             }
         }
     }
+    // Tandrel reads the drop point when it handles the release, and Wine
+    // answers that from the X pointer once 100 ms have passed since the last
+    // move; sent input reaches the X pointer a while later. Wait until the
+    // place read after that time is the target too (through X the move
+    // already waited for the X pointer).
+    if (Input() == InputPath::SendInput)
+        WaitUntil(
+            [&] {
+                return HoldsFor(
+                    [&] {
+                        const POINT p = CursorPos();
+                        return p.x == to.x && p.y == to.y;
+                    },
+                    120ms);
+            },
+            3s, 0ms);
     right ? RightUp(to.x, to.y) : LeftUp(to.x, to.y);
     return seen;
 }
