@@ -55,16 +55,19 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-start_xvfb() { # SCREEN NAME: sets display
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/$2" >/dev/null 2>&1 &
-    xvfbs+=($!)
-    for _ in $(seq 1 100); do
-        if [ -s "$work/$2" ]; then break; fi
-        sleep 0.05
-    done
-    display=:$(tr -d '[:space:]' <"$work/$2")
+# shellcheck source=tools/lib/xvfb.sh
+. tools/lib/xvfb.sh
+start_xvfb() { # SCREEN: sets display
+    local pid="" started=0
+    xvfb_start pid "$1" || started=1
+    xvfbs+=("$pid")
+    if [ "$started" != 0 ]; then
+        echo "bench: Xvfb did not start on a screen of $1" >&2
+        exit 1
+    fi
+    display=$xvfb_display
 }
-start_xvfb "${TANDREL_SCREEN:-1280x1024x24}" display
+start_xvfb "${TANDREL_SCREEN:-1280x1024x24}"
 
 # The programs run from a folder of their own, so no INI is left in the build.
 mkdir -p "$work/app"
@@ -103,7 +106,7 @@ build/native/bench/pick_probe "$rounds" "$memory_rounds" Tandrel "Tandrel floor"
 
 # Pick mode's memory on a large screen: a display and a warm prefix of its own.
 if [ -n "$big_screen" ] && [ "$big_screen" != "${TANDREL_SCREEN:-1280x1024x24}" ]; then
-    start_xvfb "$big_screen" display-big
+    start_xvfb "$big_screen"
     cp -r "$work/app" "$work/app-big"
     rm -f "$work/app-big/Tandrel.ini"
     export DISPLAY=$display WINEPREFIX=$work/prefix-big

@@ -32,7 +32,6 @@ mkdir -p "$shots"
 rm -f "$shots"/[123]-*.bmp "$shots"/[123]-*.png
 started=$(date +%s)
 
-display_file=$(mktemp)
 xvfb=""
 runner=""
 cleanup() {
@@ -45,19 +44,17 @@ cleanup() {
         kill "$xvfb" 2>/dev/null
         wait "$xvfb" 2>/dev/null
     fi
-    rm -f "$display_file"
 }
 trap cleanup EXIT
 trap 'echo "run: interrupted" >&2; exit 130' INT TERM HUP
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.05; done
-if [ ! -s "$display_file" ]; then
+# shellcheck source=tools/lib/xvfb.sh
+. tools/lib/xvfb.sh
+if ! xvfb_start xvfb 1280x1024x24; then
     echo "run: the virtual display did not start" >&2
     exit 1
 fi
-export TANDREL_DISPLAY=:$(tr -d '[:space:]' <"$display_file")
+export TANDREL_DISPLAY=$xvfb_display
 echo "run: no DISPLAY; playing the main job on the virtual display $TANDREL_DISPLAY"
 
 # The demonstration runs in a throw-away prefix; wine-run.sh ends its

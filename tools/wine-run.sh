@@ -69,30 +69,16 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
 # --- display -----------------------------------------------------------------
-start_xvfb() {
-    local fifo display_file
-    display_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${TANDREL_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
-        3>"$display_file" >/dev/null 2>&1 &
-    started_xvfb=$!
-    for _ in $(seq 1 100); do
-        if [ -s "$display_file" ]; then break; fi
-        sleep 0.05
-    done
-    if [ ! -s "$display_file" ]; then
-        echo "wine-run: Xvfb did not start" >&2
-        rm -f "$display_file"
-        exit 3
-    fi
-    DISPLAY=:$(tr -d '[:space:]' <"$display_file")
-    export DISPLAY
-    rm -f "$display_file"
-}
-
 if [ -n "${TANDREL_DISPLAY:-}" ]; then
     export DISPLAY=$TANDREL_DISPLAY
 else
-    start_xvfb
+    # shellcheck source=tools/lib/xvfb.sh
+    . "$here/lib/xvfb.sh"
+    if ! xvfb_start started_xvfb "${TANDREL_SCREEN:-1280x1024x24}"; then
+        echo "wine-run: Xvfb did not start" >&2
+        exit 3
+    fi
+    export DISPLAY=$xvfb_display
 fi
 
 # --- prefix ------------------------------------------------------------------

@@ -84,7 +84,10 @@ TEST(CopyFormatBeforeAPick, LeavesTheClipboardAlone) {
                    !(::SendMessageW(copy->hwnd, BM_GETSTATE, 0, 0) & BST_PUSHED);
         },
         5s, 5ms));
-    // Nor may anything reach the clipboard a while later: this wait is about time.
-    Settle(500ms);
+    // Nor may anything reach the clipboard a while later (not even the same
+    // text: the system counts every change): this wait is about time.
+    const DWORD changes = ::GetClipboardSequenceNumber();
+    EXPECT_TRUE(HoldsFor([&] { return ::GetClipboardSequenceNumber() == changes; }, 500ms))
+        << "the clipboard was changed";
     EXPECT_EQ(ReadClipboardText().value_or(L""), L"untouched");
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace dragging {
@@ -203,13 +204,26 @@ struct MainControls {
 };
 
 struct DragSeen {
-    HCURSOR atPress = nullptr;     // right after the press, over the source
+    HCURSOR atPress = nullptr;     // once the press is handled, over the source
     HCURSOR mid = nullptr;         // half-way, before any Escape
-    HCURSOR afterEscape = nullptr; // when Escape was sent
+    HCURSOR afterEscape = nullptr; // once Escape changed the cursor
+    bool pressHandled = false;     // a left press took the pointer
 };
 
-// Press on the source, move over in steps, release at the target. Escape
-// (when asked) goes in half-way.
+inline bool CaptureIs(HWND h) {
+    GUITHREADINFO gi{};
+    gi.cbSize = sizeof(gi);
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(h, nullptr), &gi) && gi.hwndCapture == h;
+}
+
+// Tandrel has handled a left press on a control: the control took the
+// pointer, and a message sent afterwards came back, which it answers only
+// once that handling is over (it sends nothing on the way).
+inline bool PressHandled(HWND control) {
+    return WaitUntil([&] { return CaptureIs(control); }, 5s, 2ms) &&
+           Answers(::GetAncestor(control, GA_ROOT), 5000);
+}
+
 // Tandrel has handled the release: the pressed control gave up the pointer
 // (it does so first thing at a release, or when another window takes it),
 // and a message sent afterwards came back, which it can only answer once that
@@ -226,29 +240,84 @@ inline bool ReleaseHandled(HWND main) {
            Answers(main, 5000);
 }
 
+// The cursor shown with the pointer resting on a control of the foreground
+// program, once there is one (none before the program first handles the
+// pointer) and it stays. Nothing another process can read says the last move
+// was handled, so "stays" is a short span: a wait about time.
+inline HCURSOR RestingCursor() {
+    HCURSOR c = nullptr;
+    WaitUntil(
+        [&] {
+            c = ShownCursor();
+            return c && HoldsFor([&] { return ShownCursor() == c; }, 150ms);
+        },
+        3s, 0ms);
+    return c;
+}
+
+// A second press on a control within the double-click time comes as a
+// double-click, and that starts no drag: a person's next drag comes later.
+// The last drag's press, per test program, and a wait out of the rest of
+// that time; a wait about time.
+inline void AfterDoubleClickTime(HWND source) {
+    static HWND last = nullptr;
+    static auto at = std::chrono::steady_clock::time_point{};
+    const auto span = std::chrono::milliseconds(::GetDoubleClickTime() + 50);
+    if (source == last)
+        std::this_thread::sleep_until(at + span);
+    last = source;
+    at = std::chrono::steady_clock::now();
+}
+
+// Press on the source, move over in steps, release at the target. Escape
+// (when asked) goes in half-way.
 inline DragSeen DragFromTo(HWND source, POINT to, bool right = false, bool escape = false) {
     const POINT from = Centre(WindowRect(source));
     MoveTo(from.x, from.y);
-    Settle(100ms);
-    right ? RightDown(from.x, from.y) : LeftDown(from.x, from.y);
-    Settle(150ms);
     DragSeen seen;
+    if (right) {
+        // A right press takes no pointer and shows nothing: the cursor must
+        // stay as it was for a while, a wait about time.
+        const HCURSOR before = ShownCursor();
+        RightDown(from.x, from.y);
+        HoldsFor([&] { return ShownCursor() == before; }, 300ms);
+    } else {
+        AfterDoubleClickTime(source);
+        LeftDown(from.x, from.y);
+        seen.pressHandled = PressHandled(source);
+    }
     seen.atPress = ShownCursor();
     constexpr int kSteps = 6;
     for (int i = 1; i <= kSteps; ++i) {
         MoveTo(from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
-        Settle(40ms);
         if (i == kSteps / 2) {
-            Settle(100ms);
+            // What the press showed must stay while the pointer travels: a
+            // span, a wait about time.
+            HoldsFor([&] { return ShownCursor() == seen.atPress; }, 150ms);
             seen.mid = ShownCursor();
             if (escape) {
                 Tap(VK_ESCAPE);
-                Settle(150ms);
+                WaitUntil([&] { return ShownCursor() != seen.mid; }, 3s, 5ms);
                 seen.afterEscape = ShownCursor();
             }
         }
     }
-    Settle(100ms);
+    // Tandrel reads the drop point when it handles the release, and Wine
+    // answers that from the X pointer once 100 ms have passed since the last
+    // move; sent input reaches the X pointer a while later. Wait until the
+    // place read after that time is the target too (through X the move
+    // already waited for the X pointer).
+    if (Input() == InputPath::SendInput)
+        WaitUntil(
+            [&] {
+                return HoldsFor(
+                    [&] {
+                        const POINT p = CursorPos();
+                        return p.x == to.x && p.y == to.y;
+                    },
+                    120ms);
+            },
+            3s, 0ms);
     right ? RightUp(to.x, to.y) : LeftUp(to.x, to.y);
     return seen;
 }

@@ -120,7 +120,8 @@ TEST_P(DropOnLayout, FillsTheStackOrNothing) {
                 for (int k = 0; k < 3; ++k)
                     want[static_cast<size_t>(red + k)] = values[static_cast<size_t>(k)];
 
-            DragFromTo(c.source(source), stack.FieldCentre(drop));
+            EXPECT_TRUE(DragFromTo(c.source(source), stack.FieldCentre(drop)).pressHandled)
+                << "the press did not reach the source";
             if (red >= 0) {
                 WaitUntil([&] { return stack.Texts() == want; }, 5s);
                 // A selection and a replacement for each of the three.
@@ -162,7 +163,8 @@ TEST_F(Drag, ClassRegisteredAsUpperCaseEditCountsByTheNameTheSystemReports) {
     const bool counts = reported == "Edit" || reported == "TEditControl";
     std::cout << "[ info     ] a class registered as EDIT reports \"" << reported << "\"\n";
     ASSERT_TRUE(Pick(c, stack.SwatchCentre(), color));
-    DragFromTo(c.ldec, stack.FieldCentre(1));
+    EXPECT_TRUE(DragFromTo(c.ldec, stack.FieldCentre(1)).pressHandled)
+        << "the press did not reach the source";
     std::vector<std::wstring> want = stack.OriginalTexts();
     if (counts) {
         const auto v = color.Texts();
@@ -218,11 +220,13 @@ TEST_P(NoSend, SendsNothingThenAPlainDragFills) {
     c.Activate();
     const POINT from = Centre(WindowRect(c.source(nc.source)));
     MoveTo(from.x, from.y);
-    Settle(200ms);
-    const HCURSOR idle = ShownCursor();
+    const HCURSOR idle = RestingCursor();
 
     const DragSeen seen =
         DragFromTo(c.source(nc.source), stack.FieldCentre(1), nc.right, nc.escape);
+    if (!nc.right) {
+        EXPECT_TRUE(seen.pressHandled) << "the press did not reach the source";
+    }
     ASSERT_TRUE(ReleaseHandled(main));
     EXPECT_EQ(stack.FieldMessages(), 0) << "something was sent to the fields";
     EXPECT_EQ(Join(stack.Texts()), Join(stack.OriginalTexts()));
@@ -264,8 +268,7 @@ TEST_F(Drag, ShowsTheDragCursorOnlyWhileDragging) {
     c.Activate();
     const POINT from = Centre(WindowRect(c.ldec));
     MoveTo(from.x, from.y);
-    Settle(200ms);
-    const HCURSOR idle = ShownCursor();
+    const HCURSOR idle = RestingCursor();
     ASSERT_TRUE(idle);
 
     const HCURSOR dragging = DragFromTo(c.ldec, stack.FieldCentre(0)).mid;
@@ -274,8 +277,7 @@ TEST_F(Drag, ShowsTheDragCursorOnlyWhileDragging) {
     ASSERT_TRUE(WaitUntil([&] { return stack.Texts()[0] == L"5"; }, 5s));
     c.Activate();
     MoveTo(from.x, from.y);
-    Settle(200ms);
-    EXPECT_EQ(ShownCursor(), idle);
+    EXPECT_TRUE(WaitUntil([&] { return ShownCursor() == idle; }, 3s)) << "the drag cursor stayed";
 }
 
 // Another program brought to the front half-way through a drag gets the
@@ -292,20 +294,18 @@ TEST_F(Drag, AnotherProgramComingToTheFrontMidDragEndsItWithoutADrop) {
     c.Activate();
     const POINT from = Centre(WindowRect(c.ldec));
     MoveTo(from.x, from.y);
-    Settle(200ms);
-    const HCURSOR idle = ShownCursor();
+    const HCURSOR idle = RestingCursor();
 
     LeftDown(from.x, from.y);
-    Settle(150ms);
+    ASSERT_TRUE(PressHandled(c.ldec));
     const POINT to = stack.FieldCentre(1);
     MoveTo((from.x + to.x) / 2, (from.y + to.y) / 2);
-    Settle(150ms);
-    ASSERT_NE(ShownCursor(), idle) << "no drag began";
+    ASSERT_TRUE(WaitUntil([&] { return ShownCursor() != idle; }, 3s)) << "no drag began";
     ::SetForegroundWindow(stack.top());
     ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == stack.top(); }, 3s));
-    Settle(200ms);
+    // The pointer is taken from the control, and Tandrel has handled that.
+    ASSERT_TRUE(ReleaseHandled(main)) << "the control kept the pointer";
     MoveTo(to.x, to.y);
-    Settle(100ms);
     LeftUp(to.x, to.y);
     ASSERT_TRUE(ReleaseHandled(main));
     EXPECT_EQ(stack.FieldMessages(), 0) << "something was sent to the fields";
@@ -313,8 +313,7 @@ TEST_F(Drag, AnotherProgramComingToTheFrontMidDragEndsItWithoutADrop) {
 
     c.Activate();
     MoveTo(from.x, from.y);
-    Settle(200ms);
-    EXPECT_EQ(ShownCursor(), idle) << "the drag cursor stayed";
+    EXPECT_TRUE(WaitUntil([&] { return ShownCursor() == idle; }, 3s)) << "the drag cursor stayed";
     // A new drag works as before.
     DragFromTo(c.ldec, stack.FieldCentre(0));
     EXPECT_TRUE(WaitUntil([&] { return stack.Texts()[0] == L"40"; }, 5s))

@@ -91,9 +91,8 @@ TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
         ASSERT_TRUE(CardInFront(s));
         PressCtrlShiftP();
         // Nothing may start for a while: this wait is about time.
-        Settle(600ms);
-        EXPECT_FALSE(Visible(s.overlay())) << "pick mode started over a dialog";
-        EXPECT_TRUE(Visible(s.main()));
+        EXPECT_TRUE(HoldsFor([&] { return !Visible(s.overlay()) && Visible(s.main()); }, 600ms))
+            << "pick mode started over a dialog";
         ::SetForegroundWindow(dlg);
         WaitUntil([&] { return ::GetForegroundWindow() == dlg; }, 3s);
         Tap(VK_ESCAPE);
@@ -106,8 +105,8 @@ TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
         ASSERT_TRUE(WaitUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5s));
         PressCtrlShiftP();
         // As above, a wait about time.
-        Settle(600ms);
-        EXPECT_FALSE(Visible(s.overlay())) << "pick mode started over the menu";
+        EXPECT_TRUE(HoldsFor([&] { return !Visible(s.overlay()); }, 600ms))
+            << "pick mode started over the menu";
         Tap(VK_ESCAPE);
         ASSERT_TRUE(
             WaitUntil([] { return !::IsWindowVisible(::FindWindowW(L"#32768", nullptr)); }, 5s));
@@ -118,14 +117,13 @@ TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
     ASSERT_TRUE(PickModeShows(s));
     PressCtrlShiftP();
     // Pick mode must go on a while after it: a wait about time.
-    Settle(400ms);
-    EXPECT_TRUE(Visible(s.overlay()));
+    EXPECT_TRUE(HoldsFor([&] { return Visible(s.overlay()); }, 400ms))
+        << "the second press ended or restarted pick mode";
     Tap(VK_ESCAPE);
     ASSERT_TRUE(s.BackToIdle());
     // Nor may it start again a while later: a wait about time.
-    Settle(600ms);
-    EXPECT_FALSE(Visible(s.overlay())) << "a second press started pick mode again";
-    EXPECT_TRUE(Visible(s.main()));
+    EXPECT_TRUE(HoldsFor([&] { return !Visible(s.overlay()) && Visible(s.main()); }, 600ms))
+        << "a second press started pick mode again";
 }
 
 TEST(StartHotKey, AKeyAnotherProgramHoldsLeavesTandrelWorking) {
@@ -147,8 +145,7 @@ TEST(StartHotKey, AKeyAnotherProgramHoldsLeavesTandrelWorking) {
             3s);
         EXPECT_TRUE(ours) << "the key did not reach the program that holds it";
         // Nor does Tandrel start a while later: this wait is about time.
-        Settle(300ms);
-        EXPECT_FALSE(Visible(s.overlay()));
+        EXPECT_TRUE(HoldsFor([&] { return !Visible(s.overlay()); }, 300ms));
         // Start works as ever.
         ASSERT_TRUE(s.EnterPickMode(std::nullopt, false));
         ASSERT_TRUE(s.ClickPick(kSwatchPoint));

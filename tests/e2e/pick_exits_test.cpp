@@ -82,9 +82,8 @@ TEST(PickExits, OtherButtonsAndTheWheelKeepTheMagnifierInFrontAndOneClickPicks) 
         ++i;
         c.act(p);
         // Nothing may end pick mode for a while after it: this wait is about time.
-        Settle(300ms);
-        EXPECT_TRUE(Visible(overlay));
-        EXPECT_TRUE(Visible(m)) << "the magnifier is gone";
+        EXPECT_TRUE(HoldsFor([&] { return Visible(overlay) && Visible(m); }, 300ms))
+            << "overlay " << Visible(overlay) << ", magnifier " << Visible(m);
         // Wine restacks asynchronously: in front again within moments, not
         // hidden for the rest of pick mode.
         EXPECT_TRUE(WaitUntil([&] { return Above(m, overlay); }, 2s))

@@ -50,40 +50,23 @@ bool OnAMonitor(const std::vector<RECT>& monitors, POINT p) {
     return false;
 }
 
-class MultiMonitor : public testing::Test {
+class MultiMonitor : public SharedSession {
 protected:
     static void SetUpTestSuite() {
         // A fresh Wine prefix learns the rig's monitors a moment after its
         // first program starts.
         const size_t want = RigLayout().size();
         WaitUntil([&] { return want >= 2 && MonitorRects().size() == want; }, 15s, 100ms);
-        session_ = new Session();
-        if (session_->Ready() && session_->EnterPickMode()) {
-            magnifierRect_ = WindowRect(session_->magnifier());
-            Tap(VK_ESCAPE);
-            session_->BackToIdle();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        session_ = nullptr;
+        OpenSession();
     }
     void SetUp() override {
         monitors_ = MonitorRects();
         ASSERT_GE(monitors_.size(), 2u) << "not on the multi-monitor rig";
-        ASSERT_TRUE(session_ && session_->Ready()) << "Tandrel or the card did not start";
-        session_->EnsureIdle();
+        SharedSession::SetUp();
     }
-    void TearDown() override { session_->EnsureIdle(); }
-    Session& s() { return *session_; }
 
-    static Session* session_;
-    static RECT magnifierRect_;
     std::vector<RECT> monitors_;
 };
-
-Session* MultiMonitor::session_ = nullptr;
-RECT MultiMonitor::magnifierRect_{};
 
 TEST_F(MultiMonitor, TheSystemReportsTheRigsLayout) {
     std::vector<RECT> want = RigLayout();

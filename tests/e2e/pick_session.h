@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -306,8 +307,7 @@ public:
                 return false;
             // And it stays there for a moment (the card may still take it):
             // a wait about time.
-            Settle(50ms);
-            if (::GetForegroundWindow() != main_)
+            if (!HoldsFor([&] { return ::GetForegroundWindow() == main_; }, 50ms))
                 return false;
             KeyDown(VK_MENU);
             Tap('S');
@@ -399,6 +399,32 @@ private:
     HWND main_ = nullptr;
     RECT start_{}, copy_{};
     std::array<HWND, 6> edits_{};
+};
+
+// One Tandrel beside one card for a suite's tests that leave no trace but the
+// values, and the magnifier's first place, for choosing points away from it.
+class SharedSession : public testing::Test {
+protected:
+    static void OpenSession() {
+        session_ = std::make_unique<Session>();
+        if (session_->Ready() && session_->EnterPickMode()) {
+            magnifierRect_ = WindowRect(session_->magnifier());
+            Tap(VK_ESCAPE);
+            session_->BackToIdle();
+        }
+    }
+    static void SetUpTestSuite() { OpenSession(); }
+    static void TearDownTestSuite() { session_.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(session_ && session_->Ready()) << "Tandrel or the card did not start";
+        session_->EnsureIdle();
+    }
+    void TearDown() override { session_->EnsureIdle(); }
+
+    Session& s() { return *session_; }
+
+    static inline std::unique_ptr<Session> session_;
+    static inline RECT magnifierRect_{};
 };
 
 } // namespace pick

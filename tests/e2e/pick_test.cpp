@@ -13,30 +13,14 @@ using namespace pick;
 
 namespace {
 
-// One Tandrel and one card for the tests that leave no trace but the values.
-class PickMode : public testing::Test {
+class PickMode : public SharedSession {
 protected:
-    static void SetUpTestSuite() {
-        session_ = new Session();
-        // Where the magnifier shows, for choosing points away from it.
-        if (session_->Ready() && session_->EnterPickMode()) {
-            magnifierRect_ = WindowRect(session_->magnifier());
-            Tap(VK_ESCAPE);
-            session_->BackToIdle();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        session_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(session_ && session_->Ready()) << "Tandrel or the card did not start";
-        session_->EnsureIdle();
-        ASSERT_TRUE(Visible(session_->main()));
+        SharedSession::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(Visible(s().main()));
     }
-    void TearDown() override { session_->EnsureIdle(); }
-
-    Session& s() { return *session_; }
 
     // A point of the screen away from the magnifier's place (when shown) and
     // at least `margin` pixels inside the screen.
@@ -51,13 +35,7 @@ protected:
                 return p;
         }
     }
-
-    static Session* session_;
-    static RECT magnifierRect_;
 };
-
-Session* PickMode::session_ = nullptr;
-RECT PickMode::magnifierRect_{};
 
 TEST_F(PickMode, StartFreezesTheWholeScreenAndTheMagnifierFollowsThePointer) {
     s().ClickStart();
@@ -133,8 +111,8 @@ TEST_F(PickMode, AClickPicksAtTheReleaseAndCopyPutsTheTwoLines) {
     ASSERT_TRUE(WaitUntil([&] { return PictureGone(s().overlay(), p); }, 5s, 5ms));
     EXPECT_FALSE(Visible(s().magnifier()));
     // Still hidden a while after the press: this wait is about time.
-    Settle(300ms);
-    EXPECT_FALSE(Visible(s().main())) << "the main window came back before the release";
+    EXPECT_TRUE(HoldsFor([&] { return !Visible(s().main()); }, 300ms))
+        << "the main window came back before the release";
     ReleaseAt(p.x, p.y);
     ASSERT_TRUE(s().BackToIdle());
     const auto c = colorcard::CardColor(kSeed, 0, p.x, p.y);
@@ -185,8 +163,8 @@ TEST_F(PickMode, EnterPicksAtItsReleaseAndTheArrowsNudgeThePointer) {
     KeyDown(VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return PictureGone(s().overlay(), p); }, 5s, 5ms));
     // Still hidden a while after the press: this wait is about time.
-    Settle(300ms);
-    EXPECT_FALSE(Visible(s().main())) << "the main window came back before Enter was released";
+    EXPECT_TRUE(HoldsFor([&] { return !Visible(s().main()); }, 300ms))
+        << "the main window came back before Enter was released";
     KeyUp(VK_RETURN);
     ASSERT_TRUE(s().BackToIdle());
     EXPECT_EQ(s().Read(), ValuesOf(colorcard::CardColor(kSeed, 0, p.x, p.y))) << Show(s().Read());
@@ -373,8 +351,8 @@ TEST(PickModeSettings, WithTheMagnifierOffNoneShowsAndEveryPressPicks) {
     const POINT click{S(20), S(20)}, enter{S(150), S(100)};
     ASSERT_TRUE(s.EnterPickMode({}, false));
     // It must not show up a while later either: this wait is about time.
-    Settle(400ms);
-    EXPECT_FALSE(Visible(s.magnifier())) << "the magnifier shows though it is off";
+    EXPECT_TRUE(HoldsFor([&] { return !Visible(s.magnifier()); }, 400ms))
+        << "the magnifier shows though it is off";
     ASSERT_TRUE(s.ClickPick(click));
     EXPECT_EQ(s.Read(), ValuesOf(colorcard::CardColor(kSeed, 0, click.x, click.y)))
         << Show(s.Read());
@@ -400,10 +378,10 @@ TEST(PickModeSettings, TheMagnifierMovedByItsCaptionStaysThereAndIsStored) {
     PressAt(in.x, in.y);
     ReleaseAt(in.x, in.y);
     // Nothing may end pick mode a while after it: this wait is about time.
-    Settle(300ms);
-    EXPECT_TRUE(Visible(s.overlay()));
-    EXPECT_TRUE(Visible(m));
-    EXPECT_FALSE(Visible(s.main()));
+    EXPECT_TRUE(
+        HoldsFor([&] { return Visible(s.overlay()) && Visible(m) && !Visible(s.main()); }, 300ms))
+        << "overlay " << Visible(s.overlay()) << ", magnifier " << Visible(m) << ", main "
+        << Visible(s.main());
 
     // Drag it by its caption.
     const POINT grab{(r.left + r.right) / 2, (r.top + client.top) / 2};
@@ -423,8 +401,7 @@ TEST(PickModeSettings, TheMagnifierMovedByItsCaptionStaysThereAndIsStored) {
     PressAt(moved.left + 30, moved.top + 30);
     ReleaseAt(moved.left + 30, moved.top + 30);
     // As above, a wait about time.
-    Settle(300ms);
-    EXPECT_TRUE(Visible(s.overlay()));
+    EXPECT_TRUE(HoldsFor([&] { return Visible(s.overlay()); }, 300ms));
     Tap(VK_ESCAPE);
     ASSERT_TRUE(s.BackToIdle());
     EXPECT_EQ(s.Read(), Values{}) << "something was picked: " << Show(s.Read());

@@ -249,9 +249,11 @@ void Step(const Dialog& d, bool up) {
         std::clamp(pos + (up ? toMax : -toMax), std::min(min, max), std::max(min, max));
     Click(x, y);
     if (want == pos) {
-        // At a bound a step changes nothing; the wait is for anything that
-        // would change meanwhile.
-        Settle(700ms);
+        // At a bound a step changes nothing, for a while after it too: this
+        // wait is about time.
+        EXPECT_TRUE(HoldsFor(
+            [&] { return d.Position() == pos && d.GapText() == std::to_wstring(pos); }, 700ms))
+            << "a step at the bound changed the gap to " << Narrow(d.GapText());
         return;
     }
     WaitUntil([&] { return d.Position() == want && d.GapText() == std::to_wstring(want); }, 3s);
