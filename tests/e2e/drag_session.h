@@ -255,20 +255,6 @@ inline HCURSOR RestingCursor() {
     return c;
 }
 
-// A second press on a control within the double-click time comes as a
-// double-click, and that starts no drag: a person's next drag comes later.
-// The last drag's press, per test program, and a wait out of the rest of
-// that time; a wait about time.
-inline void AfterDoubleClickTime(HWND source) {
-    static HWND last = nullptr;
-    static auto at = std::chrono::steady_clock::time_point{};
-    const auto span = std::chrono::milliseconds(::GetDoubleClickTime() + 50);
-    if (source == last)
-        std::this_thread::sleep_until(at + span);
-    last = source;
-    at = std::chrono::steady_clock::now();
-}
-
 // Press on the source, move over in steps, release at the target. Escape
 // (when asked) goes in half-way.
 inline DragSeen DragFromTo(HWND source, POINT to, bool right = false, bool escape = false) {
@@ -282,7 +268,6 @@ inline DragSeen DragFromTo(HWND source, POINT to, bool right = false, bool escap
         RightDown(from.x, from.y);
         HoldsFor([&] { return ShownCursor() == before; }, 300ms);
     } else {
-        AfterDoubleClickTime(source);
         LeftDown(from.x, from.y);
         seen.pressHandled = PressHandled(source);
     }

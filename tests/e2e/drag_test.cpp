@@ -255,6 +255,37 @@ TEST_P(NoSend, SendsNothingThenAPlainDragFills) {
 INSTANTIATE_TEST_SUITE_P(Gestures, NoSend, testing::ValuesIn(kNoSend),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A second drag at once, from the same spot: its press comes within the
+// double-click time and arrives as a double click, which must start a drag
+// all the same.
+TEST_F(Drag, ASecondDragAtOnceFromTheSameSpotStillSends) {
+    const Rgb color{11, 22, 33};
+    ASSERT_TRUE(StartTandrel());
+    const MainControls c(main);
+    ASSERT_TRUE(c.Complete());
+    EditStack stack(L"Edit,Edit,Edit", color);
+    ASSERT_TRUE(stack.Ready());
+    ASSERT_TRUE(Pick(c, stack.SwatchCentre(), color));
+    const auto v = color.Texts();
+    const std::vector<std::wstring> filled(v.begin(), v.end());
+
+    c.Activate();
+    const auto first = std::chrono::steady_clock::now();
+    DragFromTo(c.ldec, stack.FieldCentre(0));
+    ASSERT_TRUE(WaitUntil([&] { return stack.Texts() == filled; }, 5s))
+        << Narrow(Join(stack.Texts()));
+    for (size_t i = 0; i < stack.size(); ++i)
+        ::SendMessageW(stack.field(i), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    const auto second = std::chrono::steady_clock::now();
+    DragFromTo(c.ldec, stack.FieldCentre(0));
+    EXPECT_TRUE(WaitUntil([&] { return stack.Texts() == filled; }, 5s))
+        << "the second drag sent nothing: " << Narrow(Join(stack.Texts()));
+    const auto apart = std::chrono::duration_cast<std::chrono::milliseconds>(second - first);
+    if (apart.count() >= static_cast<long long>(::GetDoubleClickTime()))
+        std::cout << "the presses came " << apart.count()
+                  << " ms apart, beyond the double-click time: no double click was tried\n";
+}
+
 // While dragging the drag cursor shows, also over the other program; after
 // Escape or the drop the usual one is back.
 TEST_F(Drag, ShowsTheDragCursorOnlyWhileDragging) {

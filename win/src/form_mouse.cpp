@@ -17,13 +17,19 @@ HWND g_releasingCapture = nullptr;
 
 bool TForm::ChildMouse(HWND child, ControlState* st, UINT msg, LPARAM lp, bool* handled) {
     switch (msg) {
+    // A second press soon after the first arrives as a double click (the
+    // classes ask for them); for a drag it is a press like any other.
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
         if (st && (st->def.flags & kMouseEvents)) {
-            const MouseButton b = msg == WM_LBUTTONDOWN   ? MouseButton::Left
-                                  : msg == WM_RBUTTONDOWN ? MouseButton::Right
-                                                          : MouseButton::Middle;
+            const MouseButton b =
+                msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK   ? MouseButton::Left
+                : msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK ? MouseButton::Right
+                                                                   : MouseButton::Middle;
             // The pressed control keeps the pointer until the release, also
             // when that happens over another program.
             if (b == MouseButton::Left)
