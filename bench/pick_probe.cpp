@@ -15,6 +15,7 @@
 // MEMORY_ROUNDS rounds also sample memory; with "memory" only the memory rows
 // are printed.
 #include "tandrel/figures.h"
+#include "xwatch.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -39,52 +40,16 @@
 #include <vector>
 
 using namespace tandrel;
+using bench::WaitFor;
+using bench::WindowName;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 namespace {
 
-std::string WindowName(Display* d, Window w) {
-    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
-    Atom type;
-    int format;
-    unsigned long n, rest;
-    unsigned char* data = nullptr;
-    std::string name;
-    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &n, &rest, &data) ==
-            Success &&
-        data) {
-        name.assign(reinterpret_cast<char*>(data), n);
-        XFree(data);
-    }
-    return name;
-}
-
 // Ignores errors about windows that went away between event and query.
 int IgnoreErrors(Display*, XErrorEvent*) {
     return 0;
-}
-
-// Waits for an event that `match` accepts; its time, or none after the
-// timeout.
-std::optional<Clock::time_point>
-WaitFor(Display* d, const std::function<bool(const XEvent&)>& match, Clock::duration timeout) {
-    const auto end = Clock::now() + timeout;
-    const int fd = ConnectionNumber(d);
-    while (Clock::now() < end) {
-        while (XPending(d)) {
-            XEvent e;
-            XNextEvent(d, &e);
-            const auto at = Clock::now();
-            if (match(e))
-                return at;
-        }
-        pollfd p{fd, POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        ::poll(&p, 1, static_cast<int>(std::max<long long>(1, left.count())));
-    }
-    return std::nullopt;
 }
 
 long RssBytes(pid_t pid) {

@@ -9,6 +9,7 @@
 // SAME.exe, when given, is a second floor that makes the subject's windows by
 // hand: its rows tell what the subject adds over that same work.
 #include "tandrel/figures.h"
+#include "xwatch.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -37,51 +38,16 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string WindowName(Display* d, Window w) {
-    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
-    Atom type;
-    int format;
-    unsigned long n, rest;
-    unsigned char* data = nullptr;
-    std::string name;
-    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &n, &rest, &data) ==
-            Success &&
-        data) {
-        name.assign(reinterpret_cast<char*>(data), n);
-        XFree(data);
-    }
-    if (name.empty()) {
-        char* legacy = nullptr;
-        if (XFetchName(d, w, &legacy) && legacy) {
-            name = legacy;
-            XFree(legacy);
-        }
-    }
-    return name;
-}
-
 // Waits for a top-level window with this title to be mapped; its time, or
 // none after the timeout.
 std::optional<Clock::time_point> WaitForMap(Display* d, const std::string& title,
                                             Clock::duration timeout) {
-    const auto end = Clock::now() + timeout;
-    const int fd = ConnectionNumber(d);
-    while (Clock::now() < end) {
-        while (XPending(d)) {
-            XEvent e;
-            XNextEvent(d, &e);
-            if (e.type == MapNotify) {
-                const auto at = Clock::now();
-                if (WindowName(d, e.xmap.window) == title)
-                    return at;
-            }
-        }
-        pollfd p{fd, POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        ::poll(&p, 1, static_cast<int>(std::max<long long>(1, left.count())));
-    }
-    return std::nullopt;
+    return bench::WaitFor(
+        d,
+        [&](const XEvent& e) {
+            return e.type == MapNotify && bench::WindowName(d, e.xmap.window) == title;
+        },
+        timeout);
 }
 
 // A field of /proc/PID/status in kB or as a count.
