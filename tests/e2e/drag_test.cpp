@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <array>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,22 @@ protected:
         main = app.Start();
         return main;
     }
+
+    // The common start: Tandrel, the fixture's three edits showing `color`
+    // on its swatch, and that colour picked from there.
+    ::testing::AssertionResult StartAndPickFromThreeEdits(Rgb color) {
+        if (!StartTandrel())
+            return ::testing::AssertionFailure() << "Tandrel did not start";
+        controls = std::make_unique<MainControls>(main);
+        if (!controls->Complete())
+            return ::testing::AssertionFailure() << "the main window lacks controls";
+        edits = std::make_unique<EditStack>(L"Edit,Edit,Edit", color);
+        if (!edits->Ready())
+            return ::testing::AssertionFailure() << "the edit stack did not come up";
+        return Pick(*controls, edits->SwatchCentre(), color);
+    }
+    std::unique_ptr<MainControls> controls;
+    std::unique_ptr<EditStack> edits;
 
     // Start, wait for the frozen-screen overlay, click the pixel, and wait
     // for the main window to come back with the values.
@@ -260,12 +277,9 @@ INSTANTIATE_TEST_SUITE_P(Gestures, NoSend, testing::ValuesIn(kNoSend),
 // all the same.
 TEST_F(Drag, ASecondDragAtOnceFromTheSameSpotStillSends) {
     const Rgb color{11, 22, 33};
-    ASSERT_TRUE(StartTandrel());
-    const MainControls c(main);
-    ASSERT_TRUE(c.Complete());
-    EditStack stack(L"Edit,Edit,Edit", color);
-    ASSERT_TRUE(stack.Ready());
-    ASSERT_TRUE(Pick(c, stack.SwatchCentre(), color));
+    ASSERT_TRUE(StartAndPickFromThreeEdits(color));
+    const MainControls& c = *controls;
+    EditStack& stack = *edits;
     const auto v = color.Texts();
     const std::vector<std::wstring> filled(v.begin(), v.end());
 
@@ -290,12 +304,9 @@ TEST_F(Drag, ASecondDragAtOnceFromTheSameSpotStillSends) {
 // Escape or the drop the usual one is back.
 TEST_F(Drag, ShowsTheDragCursorOnlyWhileDragging) {
     const Rgb color{5, 6, 7};
-    ASSERT_TRUE(StartTandrel());
-    const MainControls c(main);
-    ASSERT_TRUE(c.Complete());
-    EditStack stack(L"Edit,Edit,Edit", color);
-    ASSERT_TRUE(stack.Ready());
-    ASSERT_TRUE(Pick(c, stack.SwatchCentre(), color));
+    ASSERT_TRUE(StartAndPickFromThreeEdits(color));
+    const MainControls& c = *controls;
+    EditStack& stack = *edits;
     c.Activate();
     const POINT from = Centre(WindowRect(c.ldec));
     MoveTo(from.x, from.y);
@@ -316,12 +327,9 @@ TEST_F(Drag, ShowsTheDragCursorOnlyWhileDragging) {
 // sent, and the usual cursor is back over the main window.
 TEST_F(Drag, AnotherProgramComingToTheFrontMidDragEndsItWithoutADrop) {
     const Rgb color{40, 50, 60};
-    ASSERT_TRUE(StartTandrel());
-    const MainControls c(main);
-    ASSERT_TRUE(c.Complete());
-    EditStack stack(L"Edit,Edit,Edit", color);
-    ASSERT_TRUE(stack.Ready());
-    ASSERT_TRUE(Pick(c, stack.SwatchCentre(), color));
+    ASSERT_TRUE(StartAndPickFromThreeEdits(color));
+    const MainControls& c = *controls;
+    EditStack& stack = *edits;
     c.Activate();
     const POINT from = Centre(WindowRect(c.ldec));
     MoveTo(from.x, from.y);
