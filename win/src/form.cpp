@@ -214,21 +214,10 @@ LRESULT TForm::ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* ha
             return 0;
         }
         break;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-    case WM_CAPTURECHANGED:
-    case WM_MOUSEMOVE:
+    default:
+        // The mouse messages: ChildMouse says which it takes.
         if (ChildMouse(child, st, msg, lp, handled))
             return 0;
-        break;
-    default:
         break;
     }
     *handled = false;
