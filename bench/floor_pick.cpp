@@ -6,6 +6,8 @@
 // button shows the captioned window again, then hides the picture and frees
 // it: the least pick mode can hold (one copy of the screen) and the least it
 // can do at the release (a window mapped).
+#include "floors.h"
+
 #include <windows.h>
 
 namespace {
@@ -52,15 +54,8 @@ void Start() {
     originY = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
     width = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
     height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    picture = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    picture = floors::CreateDib(nullptr, width, height, &bits);
     pictureDc = ::CreateCompatibleDC(nullptr);
     oldBitmap = static_cast<HBITMAP>(::SelectObject(pictureDc, picture));
     HDC screen = ::GetWindowDC(::GetDesktopWindow());

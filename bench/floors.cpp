@@ -6,17 +6,6 @@ namespace floors {
 
 namespace {
 
-HBITMAP CreateDib(HDC dc, int w, int h, void** bits) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    return ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
-}
-
 void PaintPending(HWND w) {
     MSG m;
     while (::PeekMessageW(&m, w, WM_PAINT, WM_PAINT, PM_REMOVE))

@@ -7,6 +7,18 @@
 
 namespace floors {
 
+// A top-down 32-bit DIB section of w x h, as the programs being measured make.
+inline HBITMAP CreateDib(HDC dc, int w, int h, void** bits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 // Brings what was drawn onto the screen: flushes the GDI batch and makes a
 // round trip to the display.
 void Settle();
