@@ -1,6 +1,6 @@
 # Second compiler: Debian's clang for 64-bit Windows, against the MinGW-w64
 # headers, the posix-thread GCC's libstdc++ and the MinGW libraries, linked
-# with lld. A build check: it finds what GCC lets pass.
+# with lld. It finds what GCC lets pass, and its Tandrel.exe must run as well.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(TANDREL_MINGW_ROOT /usr/x86_64-w64-mingw32)
