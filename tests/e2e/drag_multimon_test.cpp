@@ -6,10 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace e2e;
 using namespace dragging;
 
 namespace {
+
+std::vector<RECT> Monitors() {
+    std::vector<RECT> list;
+    ::EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT r, LPARAM data) -> BOOL {
+            reinterpret_cast<std::vector<RECT>*>(data)->push_back(*r);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&list));
+    return list;
+}
 
 struct MinusOneCase {
     const char* name;
@@ -26,9 +41,19 @@ TEST_P(DropAtMinusOne, FillsTheFieldsThere) {
     const MinusOneCase& mc = GetParam();
     // A fresh Wine prefix learns the rig's monitors a moment after its first
     // program starts.
-    WaitUntil([] { return ::GetSystemMetrics(SM_CMONITORS) >= 2; }, 15s, 100ms);
-    const int originX = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int originY = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    std::vector<RECT> monitors;
+    WaitUntil(
+        [&] {
+            monitors = Monitors();
+            return monitors.size() >= 2;
+        },
+        15s, 100ms);
+    ASSERT_GE(monitors.size(), 2u) << "not on the multi-monitor rig";
+    int originX = 0, originY = 0;
+    for (const RECT& m : monitors) {
+        originX = std::min<int>(originX, m.left);
+        originY = std::min<int>(originY, m.top);
+    }
     if ((mc.column ? originX : originY) >= 0)
         GTEST_SKIP() << "no monitor " << (mc.column ? "left of" : "above") << " the primary here";
 
