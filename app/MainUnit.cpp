@@ -74,10 +74,16 @@ const MenuItemSpec kMainMenu[] = {
 
 } // namespace
 
+UINT ShowFirstCopyMessage() {
+    static const UINT message =
+        ::RegisterWindowMessageW(L"Tandrel_60D6E880-31C9-473C-B49B-51E6EC2A157E_Show");
+    return message;
+}
+
 TMainForm::TMainForm() : TForm(nullptr) {
     FExeName = Application ? Application->ExeName() : std::wstring();
     FExeDir = FolderOf(FExeName);
-    FDropPoint = {0, 0};
+    FDrag = std::make_unique<TDragFill>(*this);
     PMmain = std::make_unique<TPopupMenu>(kMainMenu);
     CreateForm(kMainFormSpec, kMainControls);
 }
@@ -107,7 +113,29 @@ void TMainForm::FormClose() {
     CloseHelp();
 }
 
+void TMainForm::ShowForSecondCopy() {
+    // Pick mode goes on, and the main window comes back when it ends. The
+    // second copy's foreground call may have gone to the hidden main window
+    // (Wine does so): the overlay, which takes the keys, is put in front again.
+    if (FPickMode.Picking()) {
+        if (FDesktopForm && ::IsWindowVisible(FDesktopForm->Handle()))
+            ::SetForegroundWindow(FDesktopForm->Handle());
+        return;
+    }
+    HWND h = Handle();
+    if (::IsIconic(h))
+        ::ShowWindow(h, SW_RESTORE);
+    else if (!::IsWindowVisible(h))
+        ::ShowWindow(h, SW_SHOW);
+    ::SetForegroundWindow(h);
+}
+
 bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
+    if (msg == ShowFirstCopyMessage() && msg != 0) {
+        ShowForSecondCopy();
+        *result = 0;
+        return true;
+    }
     switch (msg) {
     case WM_HOTKEY:
         if (wp == kStartHotKeyId)
@@ -120,7 +148,7 @@ bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
     case WM_ACTIVATEAPP:
         // Another program came to the front mid-drag: the release will go
         // there, so the drag ends now (releasing the capture says so).
-        if (!wp && FDragging) {
+        if (!wp && Dragging()) {
             if (::GetCapture())
                 ::ReleaseCapture();
             DragInputEvent(DragInput::CaptureLost);

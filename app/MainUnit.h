@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DesktopUnit.h"
+#include "DragFill.h"
 #include "MonitorUnit.h"
 #include "tandrel/color.h"
 #include "tandrel/copyformat.h"
@@ -45,6 +46,9 @@ enum MainControl : int {
     PMIversion,
     PMIexit,
 };
+
+// What a second copy posts to the first's main window: show yourself.
+UINT ShowFirstCopyMessage();
 
 // The id the start hotkey is registered under.
 inline constexpr int kStartHotKeyId = 1;
@@ -96,10 +100,9 @@ public:
     void SaveSetting();
     void OpenSettingDialog();
 
-    // Sending values to another program.
-    void FindTargetEdits();
-    void DropValues();
-    void DragInputEvent(DragInput input);
+    // Sending values to another program: a drag from the decimal label or
+    // the swatch is under way.
+    bool Dragging() const;
 
     // The start hotkey of the INI file, held while the main window lives.
     void RegisterStartHotKey();
@@ -135,6 +138,8 @@ private:
     // A close request, focus loss, key or left-button message of the overlay
     // or the magnifier, passed to pick mode.
     void PickWindowInput(UINT msg, WPARAM wp);
+    void ShowForSecondCopy();
+    void DragInputEvent(DragInput input);
 
     // State. The magnifier holds a pointer to FCursorPoint.
     std::wstring FExeName;
@@ -143,11 +148,6 @@ private:
     TSettingData FSetting;
     POINT FMonitorPos{0, 0};
     TColor FColor = 0;
-    POINT FDropPoint{0, 0};
-    bool FDragging = false;
-    HWND FTargetR = nullptr;
-    HWND FTargetG = nullptr;
-    HWND FTargetB = nullptr;
     bool FPicking = false;
     RECT FMonitorRect{0, 0, 0, 0};
     POINT FCursorPoint{0, 0};
@@ -160,6 +160,7 @@ private:
     bool FHotKeyRegistered = false;
 
     std::unique_ptr<win::TPopupMenu> PMmain;
+    std::unique_ptr<TDragFill> FDrag;
     PickMode FPickMode;
     std::unique_ptr<TPickHooks> FHooks;
     // Created once and owned here; DesktopForm and MonitorForm point at them.

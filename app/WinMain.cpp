@@ -84,7 +84,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Any error, not only "already exists", counts as another copy running.
     if (::GetLastError() != 0) {
         created.reset();
-        ::SetForegroundWindow(win::FindWindowCompat(L"TMainForm", L"Tandrel"));
+        HWND first = win::FindWindowCompat(L"TMainForm", L"Tandrel");
+        ::SetForegroundWindow(first);
+        // The system does not restore a minimised or hidden window for that
+        // call: the first copy is asked to show itself, and may take the
+        // foreground that this newly started copy holds.
+        if (first) {
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(first, &process);
+            ::AllowSetForegroundWindow(process);
+            ::PostMessageW(first, ShowFirstCopyMessage(), 0, 0);
+        }
         return -1;
     }
 

@@ -67,13 +67,24 @@ inline HCURSOR ShownCursor() {
 // A running fixture_editstack.exe and its fields, top to bottom.
 class EditStack {
 public:
-    EditStack(const std::wstring& fields, Rgb swatch, int pitch = 25, bool hang = false) {
+    // How the fields are made beyond their classes and spacing.
+    struct Shape {
+        int height = 21;
+        POINT at{kFixtureX, kFixtureY};
+        const wchar_t* flag = nullptr; // --hang, --refuse
+    };
+
+    EditStack(const std::wstring& fields, Rgb swatch, int pitch = 25, bool hang = false)
+        : EditStack(fields, swatch, pitch,
+                    Shape{21, {kFixtureX, kFixtureY}, hang ? L"--hang" : nullptr}) {}
+
+    EditStack(const std::wstring& fields, Rgb swatch, int pitch, const Shape& shape) {
         std::wstring args = L"--fields=" + fields + L" --pitch=" + std::to_wstring(pitch) +
-                            L" --width=" + std::to_wstring(kFieldWidth) + L" --at=" +
-                            std::to_wstring(kFixtureX) + L"," + std::to_wstring(kFixtureY) +
-                            L" --color=" + swatch.Arg();
-        if (hang)
-            args += L" --hang";
+                            L" --height=" + std::to_wstring(shape.height) + L" --width=" +
+                            std::to_wstring(kFieldWidth) + L" --at=" + std::to_wstring(shape.at.x) +
+                            L"," + std::to_wstring(shape.at.y) + L" --color=" + swatch.Arg();
+        if (shape.flag)
+            args += std::wstring(L" ") + shape.flag;
         process_ = Process::Start(BinDir() / L"fixture_editstack.exe", args);
         top_ = process_.WaitWindow(L"FixtureEditStack", L"Edit stack");
         if (!top_)
@@ -150,6 +161,43 @@ private:
     size_t count_ = 0;
 };
 
+// A visible tooltip of the process with this text, or null.
+inline HWND VisibleDropNote(DWORD process, const std::wstring& text) {
+    struct Search {
+        DWORD process;
+        const std::wstring* text;
+        HWND found = nullptr;
+    } search{process, &text};
+    ::EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(h, &pid);
+            if (pid == s->process && ::IsWindowVisible(h) && ClassName(h) == L"tooltips_class32" &&
+                WindowText(h) == *s->text) {
+                s->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The note Tandrel shows where a drop filled nothing: a visible tooltip of
+// its process whose text is `text`, with the drop point on or beside it.
+// Null when none came up.
+inline HWND WaitDropNote(DWORD process, const std::wstring& text, POINT at) {
+    HWND note = nullptr;
+    WaitUntil([&] { return (note = VisibleDropNote(process, text)) != nullptr; }, 5s, 10ms);
+    if (!note)
+        return nullptr;
+    // The balloon's stem points at the drop: the point lies at its edge.
+    RECT r = WindowRect(note);
+    ::InflateRect(&r, 4, 4);
+    return ::PtInRect(&r, at) ? note : nullptr;
+}
+
 enum class Source { Ldec, Pcolor };
 inline const char* Name(Source s) {
     return s == Source::Ldec ? "Ldec" : "Pcolor";
@@ -202,6 +250,36 @@ struct MainControls {
         return {WindowText(decimal[0]), WindowText(decimal[1]), WindowText(decimal[2])};
     }
 };
+
+// Start, wait for the frozen-screen overlay, click the pixel, and wait
+// for the main window to come back with the values.
+inline ::testing::AssertionResult PickFrom(Tandrel& app, HWND main, const MainControls& c, POINT at,
+                                           Rgb want) {
+    const POINT s = Centre(WindowRect(c.start));
+    Click(s.x, s.y);
+    HWND overlay = app.process().WaitWindow(L"TDesktopForm", nullptr, 5s);
+    if (!overlay)
+        return ::testing::AssertionFailure() << "the overlay did not appear";
+    // It takes the pointer and the keys once it is in the foreground.
+    if (!WaitUntil([&] { return ::GetForegroundWindow() == overlay; }, 5s, 5ms))
+        return ::testing::AssertionFailure() << "the overlay did not come to the front";
+    MoveTo(at.x, at.y);
+    LeftDown(at.x, at.y);
+    // The press picks: the frozen picture leaves the screen.
+    WaitUntil([&] { return !::IsWindowVisible(overlay) || ::WindowFromPoint(at) != overlay; }, 5s,
+              5ms);
+    LeftUp(at.x, at.y);
+    const auto want3 = want.Texts();
+    if (!WaitUntil([&] { return ::IsWindowVisible(main) && c.Values() == want3; }, 5s))
+        return ::testing::AssertionFailure()
+               << "picked " << Narrow(c.Values()[0]) << "," << Narrow(c.Values()[1]) << ","
+               << Narrow(c.Values()[2]) << " instead of " << Narrow(want3[0]) << ","
+               << Narrow(want3[1]) << "," << Narrow(want3[2]);
+    // Pick mode is over once the overlay is gone.
+    if (!WaitUntil([&] { return !::IsWindowVisible(overlay); }, 5s, 5ms))
+        return ::testing::AssertionFailure() << "the overlay stayed";
+    return ::testing::AssertionSuccess();
+}
 
 struct DragSeen {
     HCURSOR atPress = nullptr;     // once the press is handled, over the source

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <array>
 #include <iostream>
 #include <memory>
@@ -48,33 +49,8 @@ protected:
     std::unique_ptr<MainControls> controls;
     std::unique_ptr<EditStack> edits;
 
-    // Start, wait for the frozen-screen overlay, click the pixel, and wait
-    // for the main window to come back with the values.
     ::testing::AssertionResult Pick(const MainControls& c, POINT at, Rgb want) {
-        const POINT s = Centre(WindowRect(c.start));
-        Click(s.x, s.y);
-        HWND overlay = app.process().WaitWindow(L"TDesktopForm", nullptr, 5s);
-        if (!overlay)
-            return ::testing::AssertionFailure() << "the overlay did not appear";
-        // It takes the pointer and the keys once it is in the foreground.
-        if (!WaitUntil([&] { return ::GetForegroundWindow() == overlay; }, 5s, 5ms))
-            return ::testing::AssertionFailure() << "the overlay did not come to the front";
-        MoveTo(at.x, at.y);
-        LeftDown(at.x, at.y);
-        // The press picks: the frozen picture leaves the screen.
-        WaitUntil([&] { return !::IsWindowVisible(overlay) || ::WindowFromPoint(at) != overlay; },
-                  5s, 5ms);
-        LeftUp(at.x, at.y);
-        const auto want3 = want.Texts();
-        if (!WaitUntil([&] { return ::IsWindowVisible(main) && c.Values() == want3; }, 5s))
-            return ::testing::AssertionFailure()
-                   << "picked " << Narrow(c.Values()[0]) << "," << Narrow(c.Values()[1]) << ","
-                   << Narrow(c.Values()[2]) << " instead of " << Narrow(want3[0]) << ","
-                   << Narrow(want3[1]) << "," << Narrow(want3[2]);
-        // Pick mode is over once the overlay is gone.
-        if (!WaitUntil([&] { return !::IsWindowVisible(overlay); }, 5s, 5ms))
-            return ::testing::AssertionFailure() << "the overlay stayed";
-        return ::testing::AssertionSuccess();
+        return PickFrom(app, main, c, at, want);
     }
 };
 
@@ -164,6 +140,89 @@ TEST_P(DropOnLayout, FillsTheStackOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DropOnLayout, testing::ValuesIn(kLayouts),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// --- the default gap at the scale the fields were drawn at ---------------------
+
+constexpr wchar_t kNoFieldsNote[] = L"縦に並んだ 3 つの入力欄が見つかりません。";
+constexpr wchar_t kRefusedNote[] = L"入力欄が値を受け付けませんでした。";
+
+struct ScaleCase {
+    const char* name;
+    const wchar_t* fields;
+    int pitch, height; // a 96-DPI stack is 25 apart and 21 high
+    int dpi;           // the only screen DPI the row holds at; 0: any
+    const wchar_t* flag;
+    // Per drop target, top to bottom: '+' fills the three, '-' shows `note`.
+    const char* drops;
+    const wchar_t* note;
+};
+
+// clang-format off
+const ScaleCase kScales[] = {
+    {"DefaultGap25Apart",        L"Edit,Edit,Edit", 25, 21, 0,   nullptr,     "+++", nullptr},
+    // A program at 150 %: the step follows the monitor's DPI.
+    {"DefaultGap37ApartAt144",   L"Edit,Edit,Edit", 37, 31, 144, nullptr,     "+++", nullptr},
+    // The same fields on a 96-DPI screen: from the top and the bottom field
+    // two probes meet one field, which is not three fields; from the middle
+    // one step up and one down reach the others.
+    {"DefaultGap37ApartAt96",    L"Edit,Edit,Edit", 37, 31, 96,  nullptr,     "-+-", kNoFieldsNote},
+    {"DefaultGap50ApartAt96",    L"Edit,Edit,Edit", 50, 42, 96,  nullptr,     "---", kNoFieldsNote},
+    {"DefaultGap50ApartAt192",   L"Edit,Edit,Edit", 50, 42, 192, nullptr,     "+++", nullptr},
+    {"DefaultGapTwoFields",      L"Edit,Edit",      25, 21, 0,   nullptr,     "--",  kNoFieldsNote},
+    // Fields that answer but keep their text: the first says so, and the
+    // drop goes no further.
+    {"DefaultGapRefusingFields", L"Edit,Edit,Edit", 25, 21, 0,   L"--refuse", "---", kRefusedNote},
+};
+// clang-format on
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DropAtScale : public Drag, public testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(DropAtScale, FillsThreeOrSaysWhyNot) {
+    const ScaleCase& sc = GetParam();
+    if (sc.dpi && sc.dpi != ExpectedDpi())
+        GTEST_SKIP() << "holds at " << sc.dpi << " DPI; this run is at " << ExpectedDpi();
+    const Rgb color{210, 105, 30};
+    ASSERT_TRUE(StartTandrel());
+    const MainControls c(main);
+    ASSERT_TRUE(c.Complete());
+    EditStack stack(sc.fields, color, sc.pitch,
+                    EditStack::Shape{sc.height, {kFixtureX, kFixtureY}, sc.flag});
+    ASSERT_TRUE(stack.Ready());
+    ASSERT_EQ(stack.size(), std::strlen(sc.drops));
+    ASSERT_TRUE(Pick(c, stack.SwatchCentre(), color));
+    const auto values = color.Texts();
+
+    for (size_t drop = 0; drop < stack.size(); ++drop) {
+        SCOPED_TRACE("onto field " + std::to_string(drop));
+        stack.Reset();
+        const POINT at = stack.FieldCentre(drop);
+        EXPECT_TRUE(DragFromTo(c.ldec, at).pressHandled) << "the press did not reach the source";
+        if (sc.drops[drop] == '+') {
+            const std::vector<std::wstring> want(values.begin(), values.end());
+            EXPECT_TRUE(WaitUntil([&] { return stack.Texts() == want; }, 5s))
+                << Narrow(Join(stack.Texts()));
+            EXPECT_EQ(stack.FieldMessages(), 6);
+            continue;
+        }
+        EXPECT_TRUE(WaitDropNote(app.process().Id(), sc.note, at))
+            << "no note at the drop point (" << InputName() << ")";
+        ASSERT_TRUE(ReleaseHandled(main));
+        EXPECT_EQ(Join(stack.Texts()), Join(stack.OriginalTexts()));
+        // Refusing fields were asked once, the first of them: select, replace.
+        EXPECT_EQ(stack.FieldMessages(), sc.flag ? 2 : 0);
+        // The note goes by itself.
+        EXPECT_TRUE(WaitUntil([&] { return !VisibleDropNote(app.process().Id(), sc.note); }, 10s))
+            << "the note stayed";
+    }
+    EXPECT_EQ(c.Values(), values);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DropAtScale, testing::ValuesIn(kScales),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // A class the fixture registers as "EDIT": the system folds class names to
@@ -361,7 +420,9 @@ TEST_F(Drag, AnotherProgramComingToTheFrontMidDragEndsItWithoutADrop) {
 
 // --- one field, gap 1 ---------------------------------------------------------
 
-TEST_F(Drag, OneEditWithGapOneEndsWithTheBlueValue) {
+// Every probe meets the one field: that is not three fields, and it keeps
+// its text.
+TEST_F(Drag, OneEditWithGapOneIsNotThreeFields) {
     const Rgb color{250, 125, 61};
     ASSERT_TRUE(StartTandrel(1));
     const MainControls c(main);
@@ -372,9 +433,12 @@ TEST_F(Drag, OneEditWithGapOneEndsWithTheBlueValue) {
     for (Source source : {Source::Ldec, Source::Pcolor}) {
         SCOPED_TRACE(Name(source));
         stack.Reset();
-        DragFromTo(c.source(source), stack.FieldCentre(0));
-        EXPECT_TRUE(WaitUntil([&] { return stack.Texts()[0] == L"61"; }, 5s))
-            << Narrow(stack.Texts()[0]);
+        const POINT at = stack.FieldCentre(0);
+        DragFromTo(c.source(source), at);
+        EXPECT_TRUE(WaitDropNote(app.process().Id(), kNoFieldsNote, at));
+        ASSERT_TRUE(ReleaseHandled(main));
+        EXPECT_EQ(stack.FieldMessages(), 0) << "something was sent to the field";
+        EXPECT_EQ(Narrow(stack.Texts()[0]), "field0");
     }
 }
 

@@ -197,6 +197,60 @@ TEST(SingleInstance, SecondStartExitsMinusOneAndTheFirstZeroFromTheMenu) {
     EXPECT_EQ(*firstCode, 0u);
 }
 
+// A second start brings the first copy's window back where a person sees it:
+// restored from the taskbar and in front. In pick mode the pick goes on.
+TEST(SingleInstance, ASecondStartShowsAMinimisedFirstAndLeavesAPickAlone) {
+    TempDir dir;
+    Tandrel first(dir.path());
+    WriteFileBytes(first.ini(), "[Setting]\r\nMon=0\r\n");
+    HWND w = first.Start();
+    ASSERT_TRUE(w);
+    const auto startSecond = [&] {
+        Process second = Process::Start(first.exe());
+        return second.WaitExit(15s);
+    };
+
+    // Minimised as its title bar's button does it.
+    ::PostMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(w) != FALSE; }, 5s)) << "did not minimise";
+    EXPECT_EQ(startSecond().value_or(1234), 0xFFFFFFFFu);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return !::IsIconic(w) && ::IsWindowVisible(w) && ::GetForegroundWindow() == w; }, 5s))
+        << "iconic " << ::IsIconic(w) << ", visible " << ::IsWindowVisible(w);
+
+    // In pick mode: the overlay stays up in front, the main window hidden.
+    HWND start = nullptr;
+    for (const ChildInfo& c : Children(w))
+        if (c.className == L"Button" && c.text == L"スタート(&S)")
+            start = c.hwnd;
+    ASSERT_TRUE(start);
+    const RECT sr = WindowRect(start);
+    Click((sr.left + sr.right) / 2, (sr.top + sr.bottom) / 2);
+    HWND overlay = first.process().WaitWindow(L"TDesktopForm", nullptr, 5s);
+    ASSERT_TRUE(overlay);
+    ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == overlay; }, 5s));
+    EXPECT_EQ(startSecond().value_or(1234), 0xFFFFFFFFu);
+    // The overlay is in front again (the second copy's foreground call may
+    // have gone to the hidden main window). Nothing another process can read
+    // says the request was handled: what must not change is watched for a
+    // while, a wait about time.
+    HWND front = nullptr;
+    WaitUntil([&] { return ::GetForegroundWindow() == overlay; }, 5s);
+    EXPECT_TRUE(HoldsFor(
+        [&] {
+            front = ::GetForegroundWindow();
+            return ::IsWindowVisible(overlay) && !::IsWindowVisible(w) && front == overlay;
+        },
+        1000ms))
+        << "the pick did not go on: overlay " << ::IsWindowVisible(overlay) << ", main "
+        << ::IsWindowVisible(w) << ", in front " << Narrow(ClassName(front));
+    Tap(VK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) && !::IsWindowVisible(overlay); }, 5s));
+
+    first.ExitFromMenu();
+    EXPECT_EQ(first.WaitExit().value_or(1234), 0u);
+}
+
 TEST(SingleInstance, ASecondCopyFromAnotherFolderIsStillTheSecond) {
     TempDir a, b;
     Tandrel first(a.path()), other(b.path());
