@@ -1,5 +1,7 @@
 #include "tandrel/hotkey.h"
 
+#include "tandrel/color.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -129,7 +131,7 @@ std::optional<std::wstring> FormatHotKey(const HotKey& key) {
     if ((vk >= L'A' && vk <= L'Z') || (vk >= L'0' && vk <= L'9')) {
         text += static_cast<wchar_t>(vk);
     } else if (vk >= kVkF1 && vk < kVkF1 + 24) {
-        text += L'F' + std::to_wstring(vk - kVkF1 + 1);
+        text += L'F' + DecimalText(static_cast<int>(vk - kVkF1 + 1));
     } else {
         // The names as a person writes them; ParseHotKey takes any case.
         constexpr Named kShown[] = {
