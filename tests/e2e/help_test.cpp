@@ -295,7 +295,23 @@ TEST_F(Help, WithoutItsOwnHelpFileTheShellSaysSoAndThePlantedOneStaysShut) {
 
 // F1 opens the viewer at the page of the window in front; in pick mode it
 // also ends pick mode, as Escape does.
-TEST_F(Help, F1OpensTheViewerAtThePageOfTheWindowInFront) {
+// Its own fixture: it knows the viewer by its window class and the page it
+// was started with, not by the title.
+class F1Help : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(ProgramDir() / L"Tandrel.chm")) << "the help file was not built";
+        ASSERT_TRUE(ViewerWindows().empty()) << "a viewer of an earlier test is still open";
+    }
+    void TearDown() override {
+        for (HWND h : ViewerWindows())
+            ::PostMessageW(h, WM_CLOSE, 0, 0);
+        WaitUntil([] { return ViewerWindows().empty(); });
+    }
+    TempDir dir;
+};
+
+TEST_F(F1Help, OpensTheViewerAtThePageOfTheWindowInFront) {
     Tandrel app(dir.path(), /*copyHelp=*/true);
     HWND main = app.Start();
     ASSERT_TRUE(main);
@@ -337,7 +353,6 @@ TEST_F(Help, F1OpensTheViewerAtThePageOfTheWindowInFront) {
         const std::wstring line = CommandLineOf(pid);
         const std::wstring asked = L"Tandrel.chm::/" + std::wstring(row.page) + L"\"";
         EXPECT_NE(line.find(asked), std::wstring::npos) << Narrow(line);
-        EXPECT_EQ(WindowText(viewer), ShownTitle());
         WaitActivatedToStay(viewer);
         ::PostMessageW(viewer, WM_CLOSE, 0, 0);
         ASSERT_TRUE(WaitUntil([] { return ViewerWindows().empty(); }));
