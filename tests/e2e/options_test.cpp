@@ -365,8 +365,9 @@ const StatusRow kStatusRows[] = {
 TEST(HotKeyDialog, SaysWhetherTheKeyIsTandrelsAndIfNotWhy) {
     for (const StatusRow& row : kStatusRows) {
         SCOPED_TRACE(row.ini);
-        if (row.heldElsewhere)
+        if (row.heldElsewhere) {
             ASSERT_TRUE(::RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, 'P'));
+        }
         {
             Session s("[Setting]\r\nMon=0\r\nHotKey=" + std::string(row.ini) + "\r\n");
             ASSERT_TRUE(s.Ready());
