@@ -88,6 +88,30 @@ void TMainForm::MouseCaptureLost(int id) {
         DragInputEvent(DragInput::CaptureLost);
 }
 
+HCURSOR TMainForm::LoadDragCursor() {
+    // Loaded at the first use, not at start: most runs never drag.
+    if (HCURSOR c = Screen.CursorHandle(crMultiDrag))
+        return c;
+    return Screen.SetCursorHandle(
+        crMultiDrag, UniqueCursor(static_cast<HCURSOR>(
+                         ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_MULTIDRAG),
+                                      IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE))));
+}
+
+bool TMainForm::SetDragSourceCursor(HWND under, WORD hit) {
+    // Over the label or the swatch the pointer shows that they can be
+    // dragged; while a drag runs its own cursor rules.
+    if (hit != HTCLIENT || FDragging || Screen.Cursor() != crDefault)
+        return false;
+    if (under != Control(Ldec) && under != Control(Pcolor))
+        return false;
+    HCURSOR c = LoadDragCursor();
+    if (!c)
+        return false;
+    ::SetCursor(c);
+    return true;
+}
+
 void TMainForm::DragInputEvent(DragInput input) {
     FDrag->Input(input, {ControlText(Erd), ControlText(Egd), ControlText(Ebd)}, FSetting.Gap);
 }
@@ -110,12 +134,7 @@ void TDragFill::Input(DragInput input, const std::array<std::wstring, 3>& values
     const DragStep step = NextDragStep(FDragging, input, complete);
     FDragging = step.dragging;
     if (step.showDragCursor) {
-        // Loaded at the first drag, not at start: most runs never drag.
-        if (!Screen.CursorHandle(crMultiDrag))
-            Screen.SetCursorHandle(crMultiDrag,
-                                   UniqueCursor(static_cast<HCURSOR>(::LoadImageW(
-                                       ::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_MULTIDRAG),
-                                       IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE))));
+        LoadDragCursor();
         Screen.SetCursor(crMultiDrag);
         FDropPoint.reset();
         HideProblem();

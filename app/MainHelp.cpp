@@ -16,8 +16,9 @@ SHELLEXECUTEINFOW HelpExecInfo{};
 
 namespace {
 
-// What HelpExecInfo.lpFile points at.
+// What HelpExecInfo.lpFile and lpParameters point at.
 std::wstring HelpExecFile;
+std::wstring HelpExecParameters;
 
 // Owns the viewer's process handle that HelpExecInfo.hProcess shows; open
 // to the end of the run, closed when a later launch replaces it.
@@ -49,7 +50,8 @@ HWND FindHelpWindow() {
 void ShellExecuteCompat(SHELLEXECUTEINFOW& info) {
     const auto verb = win::WideToAnsi(info.lpVerb);
     const auto file = win::WideToAnsi(info.lpFile);
-    if (!verb || !file) {
+    const auto parameters = win::WideToAnsi(info.lpParameters ? info.lpParameters : L"");
+    if (!verb || !file || !parameters) {
         ::ShellExecuteExW(&info);
         return;
     }
@@ -59,15 +61,37 @@ void ShellExecuteCompat(SHELLEXECUTEINFOW& info) {
     a.hwnd = info.hwnd;
     a.lpVerb = verb->c_str();
     a.lpFile = file->c_str();
+    a.lpParameters = info.lpParameters ? parameters->c_str() : nullptr;
     a.nShow = info.nShow;
     ::ShellExecuteExA(&a);
     info.hInstApp = a.hInstApp;
     info.hProcess = a.hProcess;
 }
 
+// The viewer itself, from the system's folder: opening the help file would
+// show only its start page, and a viewer of the same name elsewhere on the
+// search path must never run.
+std::wstring HelpViewerPath() {
+    wchar_t dir[MAX_PATH] = {};
+    const UINT n = ::GetWindowsDirectoryW(dir, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return {};
+    return std::wstring(dir, n) + L"\\hh.exe";
+}
+
 } // namespace
 
-void TMainForm::OpenHelp() {
+void OpenHelpPage(const wchar_t* page) {
+    if (MainForm)
+        MainForm->OpenHelp(page);
+}
+
+bool TMainForm::FormHelp() {
+    OpenHelp(L"main.html");
+    return true;
+}
+
+void TMainForm::OpenHelp(const wchar_t* page) {
     if (FindHelpWindow())
         return; // already open; left where it is
     // Only the file beside the program: a help file can run script, so one
@@ -76,12 +100,22 @@ void TMainForm::OpenHelp() {
         return;
     const HANDLE previous = HelpExecInfo.hProcess;
     HelpExecFile = FExeDir + HelpFileName;
+    HelpExecParameters.clear();
+    if (page) {
+        const std::wstring viewer = HelpViewerPath();
+        if (viewer.empty())
+            return;
+        // The viewer takes the page after the file, "file::/page".
+        HelpExecParameters = L"\"" + HelpExecFile + L"::/" + page + L"\"";
+        HelpExecFile = viewer;
+    }
     HelpExecInfo = SHELLEXECUTEINFOW{};
     HelpExecInfo.cbSize = sizeof(HelpExecInfo);
     HelpExecInfo.fMask = SEE_MASK_NOCLOSEPROCESS;
     HelpExecInfo.hwnd = nullptr;
     HelpExecInfo.lpVerb = L"open";
     HelpExecInfo.lpFile = HelpExecFile.c_str();
+    HelpExecInfo.lpParameters = page ? HelpExecParameters.c_str() : nullptr;
     HelpExecInfo.nShow = SW_SHOWDEFAULT;
     ShellExecuteCompat(HelpExecInfo);
     // A failed relaunch keeps the mark of the earlier one.

@@ -353,6 +353,14 @@ LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record) {
 
 // The pick windows' own input: the same rules, for what no hook reported.
 void TMainForm::PickWindowInput(UINT msg, WPARAM wp) {
+    // F1 asks for help on picking: pick mode ends as a close request ends
+    // it, and the help opens on its page.
+    if (msg == WM_KEYDOWN && wp == VK_F1) {
+        HandlePickEvent(MakePickEvent(PickEventKind::CloseRequest));
+        if (!FPicking)
+            OpenHelp(L"pick.html");
+        return;
+    }
     PickEvent e = MakePickEvent(PickEventKind::CloseRequest, InputSource::Window);
     e.time = static_cast<std::uint32_t>(::GetMessageTime());
     const DWORD pos = ::GetMessagePos();

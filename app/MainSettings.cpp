@@ -30,8 +30,11 @@ void TMainForm::LoadSetting() {
     FMonitorPos = {s.monitor.x, s.monitor.y};
     FSetting = s.setting;
     if (ini) {
-        FCopyFormat = ParseCopyFormat(ini->Get(L"Setting", L"CopyFormat"));
-        FHotKey = ParseHotKey(ini->Get(L"Setting", L"HotKey"));
+        FCopyFormatValue = ini->Get(L"Setting", L"CopyFormat");
+        FCopyFormat = ParseCopyFormat(FCopyFormatValue);
+        FHotKeyValue = ini->Get(L"Setting", L"HotKey");
+        FHotKey = ParseHotKey(FHotKeyValue);
+        FReadout = LoadReadout(*ini);
     }
 }
 
@@ -68,7 +71,10 @@ void TMainForm::SaveSetting() {
         return;
     const StoredSettings s{RestoredTopLeft(Handle()), {FMonitorPos.x, FMonitorPos.y}, FSetting};
     // Failures stay silent; the file is then as it was.
-    win::UpdateIniFile(FExeDir + IniFileName, [&](IniDocument& ini) { StoreSettings(ini, s); });
+    win::UpdateIniFile(FExeDir + IniFileName, [&](IniDocument& ini) {
+        StoreSettings(ini, s);
+        StoreOptionEdits(ini, FOptionEdits);
+    });
 }
 
 void TMainForm::OpenSettingDialog() {

@@ -39,13 +39,16 @@ const FormSpec kMainFormSpec{
     .icon = L"MAINICON",
 };
 
+// What the two drag sources say when the pointer rests on them.
+constexpr const wchar_t* kDragHint = L"ドラッグして、縦に並んだ 3 つの入力欄に 10 進の値を入れます";
+
 // clang-format off
 const ControlSpec kMainControls[] = {
     {BBTNcopy,    L"BBTNcopy",    Kind::BitmapButton, 0,      6,   8, 25, 25, nullptr,          L"コピー",  4, kDoubleBuffered, kParentColor, IDI_COPY},
     {BBTNsetting, L"BBTNsetting", Kind::BitmapButton, 0,     39,   8, 25, 25, nullptr,          L"設定",    3, kDoubleBuffered, kParentColor, IDI_SETTING},
     {BTNstart,    L"BTNstart",    Kind::Button,       0,      6,  55, 81, 39, L"スタート(&S)",  L"スタート", 0},
     {Pcval,       L"Pcval",       Kind::Panel,        0,     95,   4, 96, 105, nullptr,         nullptr,    2},
-    {Ldec,        L"Ldec",        Kind::Label,        Pcval, 21,   5, 24, 13, L"10進",          nullptr,   -1, kOpaque | kMouseEvents, clYellow},
+    {Ldec,        L"Ldec",        Kind::Label,        Pcval, 21,   5, 24, 13, L"10進",          kDragHint, -1, kOpaque | kMouseEvents, clYellow},
     {Lhex,        L"Lhex",        Kind::Label,        Pcval, 60,   5, 24, 13, L"16進",          nullptr,   -1, kTransparent},
     {Lred,        L"Lred",        Kind::Label,        Pcval,  4,  28,  7, 13, L"R"},
     {Lgreen,      L"Lgreen",      Kind::Label,        Pcval,  4,  55,  8, 13, L"G"},
@@ -57,7 +60,29 @@ const ControlSpec kMainControls[] = {
     {Egh,         L"Egh",         Kind::Edit,         Pcval, 57,  51, 30, 21, nullptr,          nullptr,    4, kReadOnly},
     {Ebh,         L"Ebh",         Kind::Edit,         Pcval, 57,  78, 30, 21, nullptr,          nullptr,    5, kReadOnly},
     {Pcbase,      L"Pcbase",      Kind::Panel,        0,    200,  28, 50, 50, nullptr,          nullptr,    1, kNone, clWhite},
-    {Pcolor,      L"Pcolor",      Kind::Panel,        Pcbase, 5,   5, 40, 40, nullptr,          nullptr,   -1, kMouseEvents, clWhite},
+    {Pcolor,      L"Pcolor",      Kind::Panel,        Pcbase, 5,   5, 40, 40, nullptr,          kDragHint, -1, kMouseEvents, clWhite},
+};
+
+// The presets' items take the preset's own name, so the INI value and the
+// menu read the same.
+const MenuItemSpec kCopyFormatMenu[] = {
+    {PMIformatStandard,    L"PMIformatStandard", L"既定 (2 行)(&D)",  {}, true},
+    {PMIformatPreset0,     L"PMIformatCssHex",   L"css-hex(&1)",      {}, true},
+    {PMIformatPreset0 + 1, L"PMIformatCssRgb",   L"css-rgb(&2)",      {}, true},
+    {PMIformatPreset0 + 2, L"PMIformatHsl",      L"hsl(&3)",          {}, true},
+    {PMIformatPreset0 + 3, L"PMIformatHsv",      L"hsv(&4)",          {}, true},
+    {PMIformatPreset0 + 4, L"PMIformat00BBGGRR", L"0x00BBGGRR(&5)",   {}, true},
+    {PMIformatPreset0 + 5, L"PMIformat0xRRGGBB", L"0xRRGGBB(&6)",     {}, true},
+    {PMIformatPreset0 + 6, L"PMIformatIntBGR",   L"int-BBGGRR(&7)",   {}, true},
+    {PMIformatPreset0 + 7, L"PMIformatIntRGB",   L"int-RRGGBB(&8)",   {}, true},
+    {PMIformatCustom,      L"PMIformatCustom",   L"独自の形式",       {}, true},
+};
+
+// Items the two-colour options add go in this table too.
+const MenuItemSpec kOptionsMenu[] = {
+    {PMIreadout, L"PMIreadout",    L"拡大鏡に色を表示(&L)"},
+    {0,          L"PMIcopyFormat", L"コピーの形式(&F)", kCopyFormatMenu},
+    {PMIhotkey,  L"PMIhotkey",     L"開始キー(&K)..."},
 };
 
 const MenuItemSpec kMainMenu[] = {
@@ -67,6 +92,7 @@ const MenuItemSpec kMainMenu[] = {
     {0,          L"PMIsep1",    nullptr},
     {PMIhelp,    L"PMIhelp",    L"ヘルプ(&H)"},
     {PMIversion, L"PMIversion", L"バージョン情報(&V)"},
+    {0,          L"PMIoptions", L"オプション(&P)", kOptionsMenu},
     {0,          L"PMIsep2",    nullptr},
     {PMIexit,    L"PMIexit",    L"終了(&X)"},
 };
@@ -100,6 +126,8 @@ void TMainForm::FormCreate() {
     TMmain = &AddTimer(kArmingMs, [this] { TMmainTimer(); });
     LoadSetting();
     CreatePickWindows();
+    if (FMonitorForm)
+        FMonitorForm->SetReadout(FReadout);
     NameControlsForScreenReaders();
     RegisterStartHotKey();
 }
@@ -130,7 +158,7 @@ void TMainForm::ShowForSecondCopy() {
     ::SetForegroundWindow(h);
 }
 
-bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
+bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     if (msg == ShowFirstCopyMessage() && msg != 0) {
         ShowForSecondCopy();
         *result = 0;
@@ -145,6 +173,12 @@ bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
     case WM_QUERYENDSESSION:
         *result = TRUE;
         return true;
+    case WM_SETCURSOR:
+        if (SetDragSourceCursor(reinterpret_cast<HWND>(wp), LOWORD(lp))) {
+            *result = TRUE;
+            return true;
+        }
+        return false;
     case WM_ACTIVATEAPP:
         // Another program came to the front mid-drag: the release will go
         // there, so the drag ends now (releasing the capture says so).
@@ -187,12 +221,21 @@ void TMainForm::Click(int id) {
     case PMIexit:
         Close();
         break;
+    case PMIreadout:
+        ToggleReadout();
+        break;
+    case PMIhotkey:
+        OpenHotKeyDialog();
+        break;
     default:
+        if (id >= PMIformatStandard && id < PMIformatCustom)
+            ChooseCopyFormat(id);
         break;
     }
 }
 
 void TMainForm::ContextMenu(POINT screen) {
+    UpdateOptionsMenu();
     PMmain->Popup(Handle(), screen);
 }
 
@@ -219,6 +262,8 @@ void TMainForm::CopyValues() {
         return;
     // The format of the INI file takes the colour the fields show.
     SetClipboardText(Handle(), FCopyFormat ? ExpandCopyFormat(*FCopyFormat, FColor) : *text);
+    if (ClassifyCopyFormat(FCopyFormatValue).kind == CopyFormatKind::Unreadable)
+        ShowUnreadableFormatBalloon();
 }
 
 } // namespace tandrel

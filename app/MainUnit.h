@@ -45,6 +45,12 @@ enum MainControl : int {
     PMIhelp,
     PMIversion,
     PMIexit,
+    // The options submenu.
+    PMIreadout = 1121,
+    PMIhotkey,
+    PMIformatStandard = 1131,
+    PMIformatPreset0, // one per preset, in the order of CopyPresetNames
+    PMIformatCustom = PMIformatPreset0 + 8,
 };
 
 // What a second copy posts to the first's main window: show yourself.
@@ -103,6 +109,9 @@ public:
     // Sending values to another program: a drag from the decimal label or
     // the swatch is under way.
     bool Dragging() const;
+    HCURSOR LoadDragCursor();
+    // WM_SETCURSOR over a drag source; true when the cursor was set.
+    bool SetDragSourceCursor(HWND under, WORD hit);
 
     // The start hotkey of the INI file, held while the main window lives.
     void RegisterStartHotKey();
@@ -113,8 +122,18 @@ public:
     void NameControlsForScreenReaders();
     std::wstring SwatchValueText() const;
 
-    // Help and version.
-    void OpenHelp();
+    // The options of the context menu.
+    void ToggleReadout();
+    void ChooseCopyFormat(int id);
+    void OpenHotKeyDialog();
+    // Registers key (or none) as the start hotkey; the old one stays when
+    // the new one cannot be had.
+    HotKeyState ApplyStartHotKey(const std::optional<HotKey>& key);
+    HotKeyState StartHotKeyState() const;
+    std::optional<HotKey> StartHotKey() const { return FHotKey; }
+
+    // Help and version. A page of the help file, or its start page.
+    void OpenHelp(const wchar_t* page = nullptr);
     void CloseHelp();
     void OpenVersionDialog();
 
@@ -124,6 +143,7 @@ protected:
     void FormCreate() override;
     void FormClose() override;
     void FormKeyDown(WORD key) override;
+    bool FormHelp() override;
     void Click(int id) override;
     void MouseDown(int id, win::MouseButton b, POINT client) override;
     void MouseUp(int id, win::MouseButton b, POINT client) override;
@@ -140,6 +160,9 @@ private:
     void PickWindowInput(UINT msg, WPARAM wp);
     void ShowForSecondCopy();
     void DragInputEvent(DragInput input);
+    void UpdateOptionsMenu();
+    // Once per run, by the copy button: the INI's format could not be read.
+    void ShowUnreadableFormatBalloon();
 
     // State. The magnifier holds a pointer to FCursorPoint.
     std::wstring FExeName;
@@ -154,10 +177,18 @@ private:
     // The INI file existed but could not be read at start: it is not written
     // over with defaults at exit.
     bool FIniUnreadable = false;
-    // Read from the INI file, never written: the copy text and the start key.
+    // The copy text and the start key as the INI file gives them (the raw
+    // value and what it means); written back only once changed in the menu.
+    std::optional<std::wstring> FCopyFormatValue;
     std::optional<std::wstring> FCopyFormat;
+    std::optional<std::wstring> FHotKeyValue;
     std::optional<HotKey> FHotKey;
     bool FHotKeyRegistered = false;
+    bool FReadout = false;
+    OptionEdits FOptionEdits;
+    HWND FBalloon = nullptr; // owned by the main window's window
+    bool FBalloonShown = false;
+    win::TTimer* TMballoon = nullptr;
 
     std::unique_ptr<win::TPopupMenu> PMmain;
     std::unique_ptr<TDragFill> FDrag;
@@ -180,6 +211,10 @@ bool KeyReleasePending();
 bool MouseReleasePending();
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM message, LPARAM record);
 LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record);
+
+// Opens the help at a page of its own (F1 in a dialog); nothing without a
+// main window.
+void OpenHelpPage(const wchar_t* page);
 
 // File names of the main unit.
 extern const std::wstring IniFileName;

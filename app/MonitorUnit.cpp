@@ -6,6 +6,7 @@
 #include "tandrel/win/monitors.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace tandrel {
@@ -17,6 +18,8 @@ TMonitorForm* MonitorForm = nullptr;
 namespace {
 
 constexpr int kBlock96 = 20;
+// Height of the readout strip under the view.
+constexpr int kReadout96 = 20;
 
 const FormSpec kMonitorFormSpec{
     .className = L"TMonitorForm",
@@ -55,14 +58,41 @@ void TMonitorForm::FormCreate() {
 void TMonitorForm::FitBitmap() {
     const int b = BlockSize();
     const int w = kMagnifierColumns * b, h = kMagnifierRows * b;
-    if (FBitmap.Width() == w && FBitmap.Height() == h)
-        return;
-    FBitmap.Create(w, h);
+    if (FBitmap.Width() != w || FBitmap.Height() != h)
+        FBitmap.Create(w, h);
     // At some DPIs the scaled client size and 17 x 11 scaled blocks differ by
-    // a pixel; the blocks win.
+    // a pixel; the blocks win. The readout adds its strip below them.
+    const int strip = FReadoutOn ? Scale(kReadout96) : 0;
     const SIZE client = ClientSize();
-    if (client.cx != w || client.cy != h)
-        SetClientSize({w, h});
+    if (client.cx != w || client.cy != h + strip)
+        SetClientSize({w, h + strip});
+    if (FReadout)
+        ::SetWindowPos(FReadout, nullptr, 0, h, w, strip, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TMonitorForm::SetReadout(bool on) {
+    if (on == FReadoutOn)
+        return;
+    FReadoutOn = on;
+    if (on && !FReadout) {
+        // No SS_NOTIFY: the strip is transparent to the pointer, as the
+        // view is to pick mode.
+        FReadout =
+            ::CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | SS_CENTER | SS_CENTERIMAGE, 0, 0, 0,
+                              0, Handle(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        LOGFONTW lf{};
+        lf.lfHeight = Scale(-11);
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        wcsncpy_s(lf.lfFaceName, LF_FACESIZE, L"Tahoma", _TRUNCATE);
+        FReadoutFont.reset(::CreateFontIndirectW(&lf));
+        if (FReadout && FReadoutFont)
+            ::SendMessageW(FReadout, WM_SETFONT, reinterpret_cast<WPARAM>(FReadoutFont.get()),
+                           FALSE);
+    }
+    if (FReadout)
+        ::ShowWindow(FReadout, on ? SW_SHOWNA : SW_HIDE);
+    FitBitmap();
 }
 
 bool TMonitorForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
@@ -155,6 +185,12 @@ void TMonitorForm::UpdateView() {
                          SRCCOPY);
         }
     }
+    if (FReadoutOn) {
+        const std::optional<TColor> under = FSource && FSource->Valid()
+                                                ? FSource->Pixel(c.x - FVirtualX, c.y - FVirtualY)
+                                                : std::nullopt;
+        FReadoutText = ReadoutText(under);
+    }
     DrawMarker();
     ::InvalidateRect(Handle(), nullptr, FALSE);
 }
@@ -196,6 +232,11 @@ void TMonitorForm::FormPaint(HDC dc) {
     if (!FCaption.empty() && FCaption != FShownCaption) {
         SetCaption(FCaption);
         FShownCaption = FCaption;
+    }
+    // The readout follows the same way: once per paint.
+    if (FReadoutOn && FReadout && FReadoutText != FShownReadoutText) {
+        ::SetWindowTextW(FReadout, FReadoutText.c_str());
+        FShownReadoutText = FReadoutText;
     }
 }
 

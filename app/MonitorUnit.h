@@ -35,6 +35,10 @@ public:
     // Block size in device pixels: 20 at 96 DPI, scaled with the window's DPI.
     int BlockSize() const;
 
+    // A strip under the view with the colour under the marker in words;
+    // the view itself stays as it is. Off at first.
+    void SetReadout(bool on);
+
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -64,6 +68,13 @@ private:
     std::wstring FShownCaption;
     win::UniquePen FLimePen;
     win::UniquePen FYellowPen;
+    // The readout: a plain static control (its text is what a screen reader
+    // reads), made at the first use, and the text of the last view.
+    bool FReadoutOn = false;
+    HWND FReadout = nullptr;
+    win::UniqueFont FReadoutFont;
+    std::wstring FReadoutText;
+    std::wstring FShownReadoutText;
 };
 
 extern TMonitorForm* MonitorForm;

@@ -1,5 +1,6 @@
 #include "SettingDlg.h"
 
+#include "MainUnit.h"
 #include "TextFit.h"
 
 #include "tandrel/win/accessible.h"
@@ -102,6 +103,11 @@ void TSettingForm::BTNokClick() {
 
 void TSettingForm::BTNcancelClick() {
     SetModalResult(mrCancel);
+}
+
+bool TSettingForm::FormHelp() {
+    OpenHelpPage(L"settings.html");
+    return true;
 }
 
 } // namespace tandrel

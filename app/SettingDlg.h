@@ -31,6 +31,7 @@ protected:
     void FormCreate() override;
     void FormClose() override;
     void Click(int id) override;
+    bool FormHelp() override;
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:

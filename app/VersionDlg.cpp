@@ -1,5 +1,6 @@
 #include "VersionDlg.h"
 
+#include "MainUnit.h"
 #include "TextFit.h"
 
 #include "../res/resource.h"
@@ -33,7 +34,7 @@ const FormSpec kVersionFormSpec{
 const ControlSpec kVersionControls[] = {
     {TVersionForm::Iapp,    L"Iapp",    Kind::Image,   0,   8,  8,  48, 48},
     {TVersionForm::Lapp,    L"Lapp",    Kind::Label,   0,  64, 12,  87, 13, L"Tandrel Version " TANDREL_VERSION_TEXT_W},
-    {TVersionForm::Lnotice, L"Lnotice", Kind::Label,   0,  64, 36, 238, 13, L"無償のフリーソフトウェア（無保証）"},
+    {TVersionForm::Lnotice, L"Lnotice", Kind::Label,   0,  64, 36, 238, 13, L"フリーソフトウェア（無保証）"},
     {TVersionForm::BTNok,   L"BTNok",   Kind::Button,  0, 116, 72,  75, 23, L"OK(&O)", nullptr, 0, kDefault},
 };
 // clang-format on
@@ -63,6 +64,11 @@ void TVersionForm::Click(int id) {
 
 void TVersionForm::BTNokClick() {
     SetModalResult(mrOk);
+}
+
+bool TVersionForm::FormHelp() {
+    OpenHelpPage(L"index.html");
+    return true;
 }
 
 } // namespace tandrel

@@ -24,6 +24,7 @@ public:
 protected:
     void FormCreate() override;
     void Click(int id) override;
+    bool FormHelp() override;
 
 private:
     win::UniqueBitmap FPicture; // shown by Iapp

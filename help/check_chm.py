@@ -2,6 +2,8 @@
 """Checks a compiled CHM against its project before it is installed.
 
     check_chm.py CHM SOURCE_HHP NAME...
+    check_chm.py --contents SOURCE_HHP
+
 
 chmcmd reports success even when it wrote something else than asked for, so
 this reads the CHM itself: its directory must list every NAME, its language
@@ -9,7 +11,14 @@ must be Japanese (0x411), and the title in #SYSTEM must be the project's
 Title= (read from the UTF-8 source project) encoded in CP932, which is what
 the viewer decodes and shows. #SYSTEM is stored uncompressed, so no LZX
 decoder is needed.
+
+Both forms check that every page of the project's [FILES] is reached from
+the contents (toc.hhc), from the index (index.hhk) in src/ beside it, and
+from the start page's table of contents: a page nobody can find is a page
+missing.
 """
+import os
+import re
 import struct
 import sys
 
@@ -90,10 +99,58 @@ def project_title(hhp_path):
     return title
 
 
+def project_pages(hhp_path):
+    """The HTML pages the project's [FILES] lists."""
+    pages, in_files = [], False
+    with open(hhp_path, encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("["):
+                in_files = line.upper() == "[FILES]"
+            elif in_files and line.lower().endswith(".html"):
+                pages.append(line)
+    return pages
+
+
+def linked_pages(sitemap_path):
+    """The pages a contents or index file links to (anchors dropped)."""
+    with open(sitemap_path, encoding="utf-8") as f:
+        text = f.read()
+    found = re.findall(r'<param\s+name="Local"\s+value="([^"#]+)', text, re.IGNORECASE)
+    return set(found)
+
+
+def check_contents(hhp_path):
+    src = os.path.join(os.path.dirname(os.path.abspath(hhp_path)), "src")
+    pages = project_pages(hhp_path)
+    if not pages:
+        fail(f"{hhp_path} lists no pages")
+    for sitemap in ("toc.hhc", "index.hhk"):
+        linked = linked_pages(os.path.join(src, sitemap))
+        missing = [p for p in pages if p not in linked]
+        if missing:
+            fail(f"{sitemap} does not reach {', '.join(missing)}")
+        unknown = sorted(linked - set(pages))
+        if unknown:
+            fail(f"{sitemap} links to pages the project does not hold: {', '.join(unknown)}")
+    # The start page's own table of contents lists every other page too.
+    with open(os.path.join(src, "index.html"), encoding="utf-8") as f:
+        start = f.read()
+    table = start[start.find('id="pages"'):]
+    listed = set(re.findall(r'href="([^"#]+)', table))
+    missing = [p for p in pages if p != "index.html" and p not in listed]
+    if missing:
+        fail(f"index.html's table of contents leaves out {', '.join(missing)}")
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--contents":
+        check_contents(sys.argv[2])
+        return
     if len(sys.argv) < 3:
         fail("usage: check_chm.py CHM SOURCE_HHP NAME...")
     chm_path, hhp_path, names = sys.argv[1], sys.argv[2], sys.argv[3:]
+    check_contents(hhp_path)
     with open(chm_path, "rb") as f:
         data = f.read()
     entries, content_offset = directory(data)

@@ -54,4 +54,12 @@ std::optional<std::wstring> MakeClipboardText(const ColorTexts& t) {
            t.greenHex + L", " + t.blueHex + L"\r\n";
 }
 
+std::wstring ReadoutText(std::optional<TColor> c) {
+    if (!c)
+        return {};
+    const ColorTexts t = MakeColorTexts(*c);
+    return L"10進 " + t.redDec + L", " + t.greenDec + L", " + t.blueDec + L"   16進 " + t.redHex +
+           L", " + t.greenHex + L", " + t.blueHex;
+}
+
 } // namespace tandrel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tandrel {
 
@@ -142,6 +143,29 @@ std::wstring ExpandCopyFormat(std::wstring_view tmpl, TColor c) {
     std::wstring out;
     Scan(tmpl, numbers, &out);
     return out;
+}
+
+namespace {
+constexpr std::wstring_view kPresetNames[] = {kPresets[0].name, kPresets[1].name, kPresets[2].name,
+                                              kPresets[3].name, kPresets[4].name, kPresets[5].name,
+                                              kPresets[6].name, kPresets[7].name};
+static_assert(std::size(kPresetNames) == std::size(kPresets));
+} // namespace
+
+std::span<const std::wstring_view> CopyPresetNames() {
+    return kPresetNames;
+}
+
+CopyFormatChoice ClassifyCopyFormat(const std::optional<std::wstring>& value) {
+    if (!value || value->empty())
+        return {};
+    if (const auto preset = CopyPreset(*value))
+        for (std::size_t i = 0; i < std::size(kPresets); ++i)
+            if (kPresets[i].format == *preset)
+                return {CopyFormatKind::Preset, i};
+    if (!ParseCopyFormat(value))
+        return {CopyFormatKind::Unreadable, 0};
+    return {CopyFormatKind::Custom, 0};
 }
 
 } // namespace tandrel

@@ -1,6 +1,9 @@
 #include "tandrel/hotkey.h"
 
+#include "tandrel/color.h"
+
 #include <array>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -106,6 +109,47 @@ std::optional<HotKey> ParseHotKey(const std::optional<std::wstring>& value) {
         key.modifiers |= *m;
         rest.remove_prefix(plus + 1);
     }
+}
+
+std::optional<std::wstring> FormatHotKey(const HotKey& key) {
+    std::wstring text;
+    constexpr std::pair<unsigned, std::wstring_view> kModifierNames[] = {
+        {kHotKeyControl, L"Ctrl+"},
+        {kHotKeyAlt, L"Alt+"},
+        {kHotKeyShift, L"Shift+"},
+        {kHotKeyWin, L"Win+"},
+    };
+    unsigned left = key.modifiers;
+    for (const auto& [bit, name] : kModifierNames)
+        if (left & bit) {
+            text += name;
+            left &= ~bit;
+        }
+    if (left)
+        return std::nullopt;
+    const unsigned vk = key.vk;
+    if ((vk >= L'A' && vk <= L'Z') || (vk >= L'0' && vk <= L'9')) {
+        text += static_cast<wchar_t>(vk);
+    } else if (vk >= kVkF1 && vk < kVkF1 + 24) {
+        text += L'F' + DecimalText(static_cast<int>(vk - kVkF1 + 1));
+    } else {
+        // The names as a person writes them; ParseHotKey takes any case.
+        constexpr Named kShown[] = {
+            {L"Space", 0x20}, {L"PageUp", 0x21}, {L"PageDown", 0x22}, {L"End", 0x23},
+            {L"Home", 0x24},  {L"Insert", 0x2D}, {L"Delete", 0x2E},   {L"Pause", 0x13},
+        };
+        const Named* named = nullptr;
+        for (const Named& k : kShown)
+            if (k.vk == vk)
+                named = &k;
+        if (!named)
+            return std::nullopt;
+        text += named->name;
+    }
+    // The same rules as reading: plain typing is never taken.
+    if (ParseHotKey(text) != key)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace tandrel

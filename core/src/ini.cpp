@@ -478,6 +478,22 @@ std::optional<std::wstring> IniDocument::Get(std::wstring_view section,
     return std::nullopt;
 }
 
+bool IniDocument::Remove(std::wstring_view section, std::wstring_view key) {
+    const auto header = FindSection(section);
+    if (!header)
+        return false;
+    const std::size_t end = SectionEnd(*header);
+    for (std::size_t i = *header + 1; i < end; ++i) {
+        if (lines_[i].kind != Kind::Key || !EqualNoCase(KeyName(lines_[i]), key))
+            continue;
+        if (i + 1 == lines_.size() && lines_[i].ending == LineEnding::None && i > 0)
+            lines_[i - 1].ending = LineEnding::None;
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
+}
+
 bool IniDocument::Set(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
     if (!ValidName(section) || section.find(L']') != std::wstring_view::npos)
         return false;

@@ -100,4 +100,23 @@ void StoreSettings(IniDocument& ini, const StoredSettings& s) {
     ini.Set(L"Setting", L"Mon", FormatIniBool(s.setting.Mon));
 }
 
+bool LoadReadout(const IniDocument& ini) {
+    return ReadIniBool(ini.Get(L"Setting", L"Readout"), false);
+}
+
+void StoreOptionEdits(IniDocument& ini, const OptionEdits& e) {
+    if (e.readout)
+        ini.Set(L"Setting", L"Readout", FormatIniBool(*e.readout));
+    const auto text = [&](const wchar_t* key, const std::optional<std::wstring>& value) {
+        if (!value)
+            return;
+        if (value->empty())
+            ini.Remove(L"Setting", key);
+        else
+            ini.Set(L"Setting", key, *value);
+    };
+    text(L"CopyFormat", e.copyFormat);
+    text(L"HotKey", e.hotKey);
+}
+
 } // namespace tandrel

@@ -219,13 +219,13 @@ TEST(ScreenReader, ReadsTheSettingsAndTheVersionDialog) {
         if (c.text.rfind(L"Tandrel Version ", 0) == 0)
             nameLine = c.text;
     ASSERT_FALSE(nameLine.empty());
-    ExpectDialogRows(dlg, {
-                              {L"TImage", nullptr, L"Tandrel のアイコン"},
-                              {L"Static", nameLine.c_str(), nameLine.c_str()},
-                              {L"Static", L"無償のフリーソフトウェア（無保証）",
-                               L"無償のフリーソフトウェア（無保証）"},
-                              {L"Button", L"OK(&O)", L"OK(O)"},
-                          });
+    ExpectDialogRows(
+        dlg, {
+                 {L"TImage", nullptr, L"Tandrel のアイコン"},
+                 {L"Static", nameLine.c_str(), nameLine.c_str()},
+                 {L"Static", L"フリーソフトウェア（無保証）", L"フリーソフトウェア（無保証）"},
+                 {L"Button", L"OK(&O)", L"OK(O)"},
+             });
     ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == dlg; }, 5s, 5ms));
     Tap(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dlg); }, 5s));

@@ -32,6 +32,8 @@ add_custom_target(e2e_help_decoy DEPENDS ${tandrel_decoy_chm})
 
 tandrel_e2e(e2e_help SOURCES help_test.cpp DEPENDS e2e_help_decoy tandrel_help)
 tandrel_e2e_variant(e2e_help cp1252 ENV "TANDREL_LANG=en_US.UTF-8")
+# F1 is a key a person presses: through the X server too.
+tandrel_e2e_variant(e2e_help x ENV "TANDREL_INPUT=x" "GTEST_FILTER=*F1*")
 
 tandrel_e2e(e2e_version SOURCES version_test.cpp)
 # What the program must say about itself, straight from project().

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <tlhelp32.h>
+#include <winternl.h>
 
 #include <cwctype>
 #include <iostream>
@@ -98,6 +99,31 @@ std::vector<HWND> ViewerWindows() {
         },
         reinterpret_cast<LPARAM>(&found));
     return found;
+}
+
+// The command line a process was started with, read from its memory as a
+// debugger reads it.
+std::wstring CommandLineOf(DWORD pid) {
+    HANDLE p = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!p)
+        return {};
+    using Query = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION info{};
+    PEB peb{};
+    RTL_USER_PROCESS_PARAMETERS params{};
+    std::wstring line;
+    if (query && query(p, ProcessBasicInformation, &info, sizeof(info), nullptr) == 0 &&
+        ::ReadProcessMemory(p, info.PebBaseAddress, &peb, sizeof(peb), nullptr) &&
+        ::ReadProcessMemory(p, peb.ProcessParameters, &params, sizeof(params), nullptr)) {
+        line.resize(params.CommandLine.Length / sizeof(wchar_t));
+        if (!::ReadProcessMemory(p, params.CommandLine.Buffer, line.data(),
+                                 params.CommandLine.Length, nullptr))
+            line.clear();
+    }
+    ::CloseHandle(p);
+    return line;
 }
 
 // Chooses a context-menu item and sees that the menu took the key.
@@ -266,3 +292,81 @@ TEST_F(Help, WithoutItsOwnHelpFileTheShellSaysSoAndThePlantedOneStaysShut) {
 }
 
 } // namespace
+
+// F1 opens the viewer at the page of the window in front; in pick mode it
+// also ends pick mode, as Escape does.
+// Its own fixture: it knows the viewer by its window class and the page it
+// was started with, not by the title.
+class F1Help : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(ProgramDir() / L"Tandrel.chm")) << "the help file was not built";
+        ASSERT_TRUE(ViewerWindows().empty()) << "a viewer of an earlier test is still open";
+    }
+    void TearDown() override {
+        for (HWND h : ViewerWindows())
+            ::PostMessageW(h, WM_CLOSE, 0, 0);
+        WaitUntil([] { return ViewerWindows().empty(); });
+    }
+    TempDir dir;
+};
+
+TEST_F(F1Help, OpensTheViewerAtThePageOfTheWindowInFront) {
+    Tandrel app(dir.path(), /*copyHelp=*/true);
+    HWND main = app.Start();
+    ASSERT_TRUE(main);
+    struct Row {
+        const char* where;
+        const wchar_t* menuPath; // opens the window; nullptr: the main window itself
+        const wchar_t* windowClass;
+        const wchar_t* page;
+    };
+    const Row rows[] = {
+        {"main window", nullptr, nullptr, L"main.html"},
+        {"settings", L"O", L"TSettingForm", L"settings.html"},
+        {"version", L"V", L"TVersionForm", L"index.html"},
+        {"start key", L"PK", L"THotKeyForm", L"hotkey.html"},
+        {"pick mode", L"S", L"TDesktopForm", L"pick.html"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.where);
+        HWND front = main;
+        if (row.menuPath) {
+            ASSERT_TRUE(ChooseMenuPath(main, row.menuPath));
+            front = app.process().WaitWindow(row.windowClass, nullptr, 5s);
+            ASSERT_TRUE(front);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == front; }, 5s, 5ms))
+            << "not in front: " << Narrow(ClassName(::GetForegroundWindow()));
+        Tap(VK_F1);
+        HWND viewer = nullptr;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const auto found = ViewerWindows();
+                viewer = found.size() == 1 ? found.front() : nullptr;
+                return viewer != nullptr;
+            },
+            20s))
+            << "no viewer";
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(viewer, &pid);
+        const std::wstring line = CommandLineOf(pid);
+        const std::wstring asked = L"Tandrel.chm::/" + std::wstring(row.page) + L"\"";
+        EXPECT_NE(line.find(asked), std::wstring::npos) << Narrow(line);
+        WaitActivatedToStay(viewer);
+        ::PostMessageW(viewer, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil([] { return ViewerWindows().empty(); }));
+        if (row.windowClass && std::wstring(row.windowClass) == L"TDesktopForm") {
+            EXPECT_TRUE(
+                WaitUntil([&] { return ::IsWindowVisible(main) && !::IsWindowVisible(front); }, 5s))
+                << "pick mode did not end";
+        } else if (front != main) {
+            ::SetForegroundWindow(front);
+            WaitUntil([&] { return ::GetForegroundWindow() == front; }, 3s);
+            Tap(VK_ESCAPE);
+            ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(front); }, 5s));
+        }
+        ::SetForegroundWindow(main);
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == main; }, 5s));
+    }
+}

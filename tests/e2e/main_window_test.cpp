@@ -146,6 +146,51 @@ TEST_F(MainWindow, TabWalksTheControlsInTheirOrder) {
     }
 }
 
+// The two drag sources say what a drag does.
+const wchar_t kDragHint[] = L"ドラッグして、縦に並んだ 3 つの入力欄に 10 進の値を入れます";
+
+// Over the drag sources the pointer is the drag cursor; over the 16進 label,
+// which is not one, the arrow. Handles are compared with each other, not
+// with this process's own arrow.
+TEST_F(MainWindow, TheDragSourcesShowTheDragCursor) {
+    HWND w = app.Start();
+    ASSERT_TRUE(w);
+    auto current = [] {
+        CURSORINFO ci{};
+        ci.cbSize = sizeof(ci);
+        ::GetCursorInfo(&ci);
+        return ci.hCursor;
+    };
+    auto moveOnto = [&](const char* name) {
+        const RECT r = ClientRectOnScreen(ChildOf(w, name));
+        MoveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        MoveTo((r.left + r.right) / 2 + 1, (r.top + r.bottom) / 2);
+    };
+    moveOnto("Lhex");
+    // Settled: the same cursor for a while.
+    HCURSOR plain = current();
+    WaitUntil(
+        [&] {
+            plain = current();
+            return HoldsFor([&] { return current() == plain; }, 200ms);
+        },
+        5s);
+    moveOnto("Ldec");
+    HCURSOR drag = nullptr;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            drag = current();
+            return drag && drag != plain;
+        },
+        3s))
+        << "the plain cursor over 10進";
+    moveOnto("Pcolor");
+    EXPECT_TRUE(WaitUntil([&] { return current() == drag; }, 3s))
+        << "the swatch shows another cursor";
+    moveOnto("Lhex");
+    EXPECT_TRUE(WaitUntil([&] { return current() == plain; }, 3s)) << "no arrow again off them";
+}
+
 TEST_F(MainWindow, ButtonsShowTheirHints) {
     HWND w = app.Start();
     ASSERT_TRUE(w);
@@ -153,8 +198,9 @@ TEST_F(MainWindow, ButtonsShowTheirHints) {
         const char* control;
         const wchar_t* text;
     };
-    for (const Hint h : {Hint{"BBTNcopy", L"コピー"}, Hint{"BBTNsetting", L"設定"},
-                         Hint{"BTNstart", L"スタート"}}) {
+    for (const Hint h :
+         {Hint{"BBTNcopy", L"コピー"}, Hint{"BBTNsetting", L"設定"}, Hint{"BTNstart", L"スタート"},
+          Hint{"Ldec", kDragHint}, Hint{"Pcolor", kDragHint}}) {
         SCOPED_TRACE(h.control);
         const RECT r = ClientRectOnScreen(ChildOf(w, h.control));
         MoveTo(r.left - 30, r.top - 30 < 0 ? r.bottom + 30 : r.top - 30);

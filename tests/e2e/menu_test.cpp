@@ -30,11 +30,12 @@ struct Item {
     Effect effect;
 };
 
-// スタート(&S), 設定(&O)..., ヘルプ(&H), バージョン情報(&V), 終了(&X)
+// スタート(&S), 設定(&O)..., ヘルプ(&H), バージョン情報(&V), オプション(&P) (a
+// submenu, tested with its items), 終了(&X)
 const Item kItems[] = {
     {1, L'S', Effect::PickMode},   {2, L'O', Effect::SettingDialog},
     {3, L'H', Effect::HelpViewer}, {4, L'V', Effect::VersionDialog},
-    {5, L'X', Effect::Exit},
+    {6, L'X', Effect::Exit},
 };
 
 // Checks that the item's effect is visible, then undoes it.

@@ -71,3 +71,9 @@ TEST(ColorTexts, NumberTextsAreWhatPrintfWrites) {
         EXPECT_EQ(HexText(v), hex) << v;
     }
 }
+
+TEST(ReadoutText, DecimalThenHexadecimalAndEmptyWithoutAColour) {
+    EXPECT_EQ(ReadoutText(0x00C89632), L"10進 50, 150, 200   16進 32, 96, C8");
+    EXPECT_EQ(ReadoutText(clBlack), L"10進 0, 0, 0   16進 00, 00, 00");
+    EXPECT_EQ(ReadoutText(std::nullopt), L"");
+}

@@ -112,3 +112,34 @@ TEST(CopyFormat, PresetNamesAreTheDocumentedOnes) {
     EXPECT_FALSE(CopyPreset(L"css").has_value());
     EXPECT_FALSE(CopyPreset(L"").has_value());
 }
+
+TEST(CopyFormatChoice, WhatTheMenuMarksForAValue) {
+    struct Case {
+        std::optional<std::wstring> value;
+        CopyFormatChoice choice;
+    };
+    const Case cases[] = {
+        {std::nullopt, {CopyFormatKind::Standard, 0}},
+        {L"", {CopyFormatKind::Standard, 0}},
+        {L"css-hex", {CopyFormatKind::Preset, 0}},
+        {L"CSS-RGB", {CopyFormatKind::Preset, 1}},
+        {L"int-RRGGBB", {CopyFormatKind::Preset, 7}},
+        // A preset's own template written out is the user's, not the preset.
+        {L"#{rX}{gX}{bX}", {CopyFormatKind::Custom, 0}},
+        {L"rgb({r} {g} {b})", {CopyFormatKind::Custom, 0}},
+        {L"{red}", {CopyFormatKind::Unreadable, 0}},
+        {L"}", {CopyFormatKind::Unreadable, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassifyCopyFormat(c.value), c.choice) << (c.value ? "set" : "missing");
+}
+
+TEST(CopyFormatChoice, EveryListedPresetIsOneAndInItsPlace) {
+    const auto names = CopyPresetNames();
+    ASSERT_EQ(names.size(), 8u);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(CopyPreset(names[i]).has_value());
+        EXPECT_EQ(ClassifyCopyFormat(std::wstring(names[i])),
+                  (CopyFormatChoice{CopyFormatKind::Preset, i}));
+    }
+}

@@ -59,3 +59,32 @@ TEST(HotKey, ParsesModifiersAndOneKey) {
     }
     EXPECT_EQ(ParseHotKey(std::nullopt), std::nullopt);
 }
+
+TEST(FormatHotKey, WritesWhatParseReadsBackAndNothingForPlainTyping) {
+    struct Case {
+        HotKey key;
+        std::optional<std::wstring> text;
+    };
+    const Case cases[] = {
+        {{C | S, 'P'}, L"Ctrl+Shift+P"},
+        {{S | C | A | W, '7'}, L"Ctrl+Alt+Shift+Win+7"},
+        {{0, 0x77}, L"F8"},
+        {{S, 0x87}, L"Shift+F24"},
+        {{A, 0x21}, L"Alt+PageUp"},
+        {{C, 0x22}, L"Ctrl+PageDown"},
+        {{W, 0x20}, L"Win+Space"},
+        {{C, 0x13}, L"Ctrl+Pause"},
+        // Plain typing, or a key without a name here.
+        {{0, 'P'}, std::nullopt},
+        {{S, 'P'}, std::nullopt},
+        {{C, 0xBA}, std::nullopt},
+        {{C, 0}, std::nullopt},
+        {{0x10 | C, 'P'}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatHotKey(c.key), c.text) << c.key.modifiers << " " << c.key.vk;
+        if (c.text) {
+            EXPECT_EQ(ParseHotKey(*c.text), c.key);
+        }
+    }
+}

@@ -367,3 +367,25 @@ TEST(IniBadInput, BinaryGarbageYieldsNoKeysAndLosesNothing) {
         EXPECT_EQ(IniDocument::Parse(out).Get(L"Form", L"Left"), L"5");
     }
 }
+
+TEST(IniRemove, TakesOutTheLineGetReadsAndKeepsTheRest) {
+    struct Case {
+        std::string before, after;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"[S]\r\na=1\r\nK=2\r\nb=3\r\n", "[S]\r\na=1\r\nb=3\r\n", true},
+        // The first of two; another section's key of that name stays.
+        {"[T]\nk=0\n[s]\nk=1\nk=2\n", "[T]\nk=0\n[s]\nk=2\n", true},
+        // The last line had no ending: the file still ends without one.
+        {"[S]\r\na=1\r\nk=2", "[S]\r\na=1", true},
+        {"[S]\r\na=1\r\n", "[S]\r\na=1\r\n", false},
+        {"[T]\r\nk=1\r\n", "[T]\r\nk=1\r\n", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc = IniDocument::Parse(c.before);
+        EXPECT_EQ(doc.Remove(L"S", L"k"), c.removed) << c.before;
+        EXPECT_EQ(doc.Serialize(), c.after) << c.before;
+    }
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
+#include <string>
+#include <utility>
 
 using namespace tandrel;
 
@@ -225,4 +228,46 @@ TEST(StoredSettings, SaveIntoUtf16FileStaysUtf16) {
     EXPECT_EQ(s.monitor, (Point{3, 4}));
     EXPECT_EQ(s.setting.Gap, 6);
     EXPECT_FALSE(s.setting.Mon);
+}
+
+TEST(OptionEdits, OnlyTheKeysChosenAreWrittenOrTakenOut) {
+    const std::string before = "[Setting]\r\nGap=5\r\nHotKey=F8\r\n";
+    struct Case {
+        OptionEdits edits;
+        std::string after;
+    };
+    const auto edits = [](std::optional<bool> readout, std::optional<std::wstring> copyFormat,
+                          std::optional<std::wstring> hotKey) {
+        OptionEdits e;
+        e.readout = readout;
+        e.copyFormat = std::move(copyFormat);
+        e.hotKey = std::move(hotKey);
+        return e;
+    };
+    const Case cases[] = {
+        {edits({}, {}, {}), before},
+        {edits(true, {}, {}), "[Setting]\r\nGap=5\r\nHotKey=F8\r\nReadout=1\r\n"},
+        {edits(false, {}, {}), "[Setting]\r\nGap=5\r\nHotKey=F8\r\nReadout=0\r\n"},
+        {edits({}, L"css-hex", {}), "[Setting]\r\nGap=5\r\nHotKey=F8\r\nCopyFormat=css-hex\r\n"},
+        {edits({}, L"", {}), before},
+        {edits({}, {}, L"Ctrl+Shift+P"), "[Setting]\r\nGap=5\r\nHotKey=Ctrl+Shift+P\r\n"},
+        {edits({}, {}, L""), "[Setting]\r\nGap=5\r\n"},
+    };
+    for (const Case& c : cases) {
+        IniDocument doc = IniDocument::Parse(before);
+        StoreOptionEdits(doc, c.edits);
+        EXPECT_EQ(doc.Serialize(), c.after);
+    }
+}
+
+TEST(OptionEdits, ReadoutIsOffUnlessSetNonZero) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"[Setting]\nReadout=0\n", false},
+        {"[Setting]\nReadout=1\n", true},
+        {"[Setting]\nReadout=2\n", true},
+        {"[Setting]\nReadout=abc\n", false},
+    };
+    for (const auto& [text, on] : cases)
+        EXPECT_EQ(LoadReadout(IniDocument::Parse(text)), on) << text;
 }

@@ -84,9 +84,9 @@ bool TApplication::ProcessMessage() {
         HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
         if (TForm* form = TForm::FromHandle(root)) {
             if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
-                form->PreviewKeyDown(msg);
+                handled = form->PreviewKeyDown(msg);
             // Tab, arrows, mnemonics and default buttons between controls.
-            handled = form->HasControls() && ::IsDialogMessageW(root, &msg);
+            handled = handled || (form->HasControls() && ::IsDialogMessageW(root, &msg));
         }
     }
     if (!handled) {

@@ -43,6 +43,8 @@ WindowKind KindOf(const ControlSpec& s) {
         return {UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0};
     case Kind::Image:
         return {kImageClass, 0, 0};
+    case Kind::HotKey:
+        return {HOTKEY_CLASSW, 0, 0};
     }
     return {WC_STATICW, 0, 0};
 }

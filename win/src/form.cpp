@@ -130,9 +130,12 @@ bool TForm::Visible() const {
     return hwnd_ && (::GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE);
 }
 
-void TForm::PreviewKeyDown(const MSG& msg) {
+bool TForm::PreviewKeyDown(const MSG& msg) {
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 && FormHelp())
+        return true;
     if (spec_.keyPreview)
         FormKeyDown(static_cast<WORD>(msg.wParam));
+    return false;
 }
 
 // --- message dispatch --------------------------------------------------------

@@ -38,4 +38,9 @@ ColorTexts MakeColorTexts(TColor c);
 // The two clipboard lines, each ended by CR LF; nothing when any field is empty.
 std::optional<std::wstring> MakeClipboardText(const ColorTexts& shown);
 
+// The magnifier's one-line readout of the colour under its marker, decimal
+// then hexadecimal, in the words the main window uses: "10進 50, 150, 200
+// 16進 32, 96, C8". Without a colour (nothing under the marker) it is empty.
+std::wstring ReadoutText(std::optional<TColor> c);
+
 } // namespace tandrel

@@ -4,7 +4,9 @@
 
 #include "tandrel/color.h"
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,5 +35,20 @@ std::optional<std::wstring> ParseCopyFormat(const std::optional<std::wstring>& v
 // those of the six fields (0xFFFFFFFF gives red 255, green 255, blue -1);
 // hue, saturation, lightness and value are of the components held to 0..255.
 std::wstring ExpandCopyFormat(std::wstring_view tmpl, TColor c);
+
+// The preset names, in the order the context menu lists them.
+std::span<const std::wstring_view> CopyPresetNames();
+
+// What a CopyFormat value amounts to, as the menu marks it: none given (the
+// two standard lines), one of the presets (by its index in CopyPresetNames),
+// a template of the user's own, or a value that does not parse (the two
+// standard lines, with a word to the user).
+enum class CopyFormatKind : unsigned char { Standard, Preset, Custom, Unreadable };
+struct CopyFormatChoice {
+    CopyFormatKind kind = CopyFormatKind::Standard;
+    std::size_t preset = 0;
+    bool operator==(const CopyFormatChoice&) const = default;
+};
+CopyFormatChoice ClassifyCopyFormat(const std::optional<std::wstring>& value);
 
 } // namespace tandrel

@@ -27,4 +27,13 @@ struct HotKey {
 // missing, empty or does not parse.
 std::optional<HotKey> ParseHotKey(const std::optional<std::wstring>& value);
 
+// Where the start key stands: none asked for, held by Tandrel, not a key
+// Tandrel takes, or held by another program.
+enum class HotKeyState : unsigned char { None, Registered, Invalid, Taken };
+
+// The INI text of a key ("Ctrl+Shift+P": modifiers in the order Ctrl, Alt,
+// Shift, Win), which ParseHotKey reads back as the same key. Nothing for a
+// key ParseHotKey would not take (plain typing, a key it has no name for).
+std::optional<std::wstring> FormatHotKey(const HotKey& key);
+
 } // namespace tandrel

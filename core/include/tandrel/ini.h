@@ -78,6 +78,12 @@ public:
     // represent the text.
     bool Set(std::wstring_view section, std::wstring_view key, std::wstring_view value);
 
+    // Takes out the line of the first matching key (the one Get reads), with
+    // its line ending; the other lines stay byte for byte. When it was the
+    // last line and had no ending, the line before it loses its ending, so
+    // the file still ends as it did. False when there was no such key.
+    bool Remove(std::wstring_view section, std::wstring_view key);
+
     // The bytes to write, in the file's encoding with its byte-order mark.
     std::string Serialize() const;
 

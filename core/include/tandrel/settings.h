@@ -53,4 +53,17 @@ StoredSettings LoadStoredSettings(const IniDocument& ini);
 // new file has its sections in the order Form, Monitor, Setting.
 void StoreSettings(IniDocument& ini, const StoredSettings& s);
 
+// The options of the context menu. Their keys are written only once the user
+// has chosen a value, so a file without them behaves as it always has.
+struct OptionEdits {
+    std::optional<bool> readout;            // [Setting] Readout
+    std::optional<std::wstring> copyFormat; // [Setting] CopyFormat; empty takes the key out
+    std::optional<std::wstring> hotKey;     // [Setting] HotKey; empty takes the key out
+};
+
+// The magnifier's colour readout: off unless Readout is non-zero.
+bool LoadReadout(const IniDocument& ini);
+// Writes (or takes out) only the keys the edits hold.
+void StoreOptionEdits(IniDocument& ini, const OptionEdits& e);
+
 } // namespace tandrel

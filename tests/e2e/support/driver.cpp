@@ -690,7 +690,19 @@ bool MenuShown() {
 }
 } // namespace
 
+int ShownMenuCount() {
+    int n = 0;
+    for (HWND m = ::FindWindowExW(nullptr, nullptr, L"#32768", nullptr); m;
+         m = ::FindWindowExW(nullptr, m, L"#32768", nullptr))
+        n += ::IsWindowVisible(m) ? 1 : 0;
+    return n;
+}
+
 bool ChooseMenuItem(HWND main, wchar_t mnemonic) {
+    return ChooseMenuPath(main, std::wstring(1, mnemonic));
+}
+
+bool ChooseMenuPath(HWND main, const std::wstring& mnemonics) {
     // Right-click the empty band under the copy and settings buttons.
     const RECT c = ClientRectOnScreen(main);
     const int x = c.left + (c.right - c.left) * 30 / 261;
@@ -711,7 +723,13 @@ bool ChooseMenuItem(HWND main, wchar_t mnemonic) {
             std::cerr << "the menu closed before its key (attempt " << attempt << ")\n";
             continue;
         }
-        Tap(static_cast<WORD>(mnemonic));
+        for (size_t i = 0; i + 1 < mnemonics.size(); ++i) {
+            Tap(static_cast<WORD>(mnemonics[i]));
+            const int want = static_cast<int>(i) + 2;
+            if (!WaitUntil([&] { return ShownMenuCount() >= want; }, 5s, 5ms))
+                return false;
+        }
+        Tap(static_cast<WORD>(mnemonics.back()));
         return WaitMenuClosed();
     }
     return false;

@@ -186,6 +186,11 @@ bool WaitMenuClosed(std::chrono::milliseconds timeout = 5s);
 // chooses the item by its mnemonic letter; true when the menu was open for
 // the key and closed after it.
 bool ChooseMenuItem(HWND main, wchar_t mnemonic);
+// The same through submenus: each letter after the first is pressed once the
+// submenu the one before opened is shown.
+bool ChooseMenuPath(HWND main, const std::wstring& mnemonics);
+// The menu windows shown now (the context menu and its open submenus).
+int ShownMenuCount();
 
 // --- clipboard ---------------------------------------------------------------
 

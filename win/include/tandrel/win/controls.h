@@ -19,7 +19,8 @@ enum class Kind : std::uint8_t {
     CheckBox,
     GroupBox,
     UpDown,
-    Image, // shows a picture the form hands over at run time
+    Image,  // shows a picture the form hands over at run time
+    HotKey, // the system's hotkey field
 };
 
 enum Flags : unsigned {

@@ -95,7 +95,7 @@ public:
     bool HasControls() const { return !controls_.empty(); }
 
     // Called by the message loop before a key reaches the focused control.
-    void PreviewKeyDown(const MSG& msg);
+    bool PreviewKeyDown(const MSG& msg);
 
 protected:
     // Derived constructors call this once; FormCreate runs at its end.
@@ -108,6 +108,9 @@ protected:
     virtual void FormClose() {}
     virtual void FormDestroy() {}
     virtual void FormKeyDown(WORD /*key*/) {}
+    // F1 on the form or any of its controls; true when the form took it
+    // (the key then goes no further).
+    virtual bool FormHelp() { return false; }
     virtual void Click(int /*controlId*/) {}
     virtual void MouseDown(int /*controlId*/, MouseButton, POINT /*client*/) {}
     virtual void MouseUp(int /*controlId*/, MouseButton, POINT /*client*/) {}
