@@ -83,7 +83,7 @@ void TForm::CreateForm(const FormSpec& def, std::span<const ControlSpec> control
     hwnd_ = ::CreateWindowExW(exStyle, def.className, def.caption, style, at.x, at.y, size.cx,
                               size.cy, ownerWnd, nullptr, Instance(), this);
     if (!hwnd_)
-        throw Exception("CreateWindowEx failed");
+        throw Win32Error("CreateWindowEx", ::GetLastError());
     UINT dpi = ::GetDpiForWindow(hwnd_);
     if (dpi == 0)
         dpi = 96;

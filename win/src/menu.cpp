@@ -9,14 +9,17 @@ namespace tandrel::win {
 
 TPopupMenu::TPopupMenu(std::span<const MenuItemSpec> items) : menu_(::CreatePopupMenu()) {
     if (!menu_)
-        throw Exception("CreatePopupMenu failed");
+        throw Win32Error("CreatePopupMenu", ::GetLastError());
     for (const MenuItemSpec& it : items) {
         const BOOL added = it.id == 0 ? ::AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr)
                                       : ::AppendMenuW(menu_.get(), MF_STRING,
                                                       static_cast<UINT_PTR>(it.id), it.text);
-        if (!added)
-            throw Exception("cannot add the menu item " +
-                            (it.name ? WideToUtf8(it.name).value_or("?") : std::string("?")));
+        if (!added) {
+            const DWORD error = ::GetLastError();
+            throw Win32Error("AppendMenu of " +
+                                 (it.name ? WideToUtf8(it.name).value_or("?") : std::string("?")),
+                             error);
+        }
     }
 }
 
