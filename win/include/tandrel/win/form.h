@@ -207,8 +207,7 @@ private:
     std::function<void()> onTimer_;
 };
 
-// Deletes a form held by a plain pointer (the forms' globals) and clears it:
-// the globals own their forms, and this is where they let go.
+// Deletes a form held by a plain pointer and clears the pointer.
 template <typename T> void FreeForm(T*& form) {
     FormPtr<T> gone(std::exchange(form, nullptr));
 }
