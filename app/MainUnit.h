@@ -65,10 +65,6 @@ public:
     TMainForm();
     ~TMainForm() override;
 
-    // Colour value and its texts.
-    void ShowColor(TColor c);
-    void CopyValues();
-
     // Pick mode.
     void CreatePickWindows();
     void DestroyPickWindows();
@@ -91,11 +87,6 @@ public:
     // The settings record the settings dialog edits.
     TSettingData& Setting() { return FSetting; }
 
-    // Settings.
-    void LoadSetting();
-    void SaveSetting();
-    void OpenSettingDialog();
-
     // Sending values to another program.
     void FindTargetEdits();
     void DropValues();
@@ -105,10 +96,6 @@ public:
     void RegisterStartHotKey();
     void UnregisterStartHotKey();
     void StartHotKeyPressed();
-
-    // Names and values for screen readers.
-    void NameControlsForScreenReaders();
-    std::wstring SwatchValueText() const;
 
     // Help and version.
     void OpenHelp();
@@ -135,6 +122,19 @@ private:
     // A close request, focus loss, key or left-button message of the overlay
     // or the magnifier, passed to pick mode.
     void PickWindowInput(UINT msg, WPARAM wp);
+
+    // Colour value and its texts.
+    void ShowColor(TColor c);
+    void CopyValues();
+
+    // Settings.
+    void LoadSetting();
+    void SaveSetting();
+    void OpenSettingDialog();
+
+    // Names and values for screen readers.
+    void NameControlsForScreenReaders();
+    std::wstring SwatchValueText() const;
 
     // State. The magnifier holds a pointer to FCursorPoint.
     std::wstring FExeName;
