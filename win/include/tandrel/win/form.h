@@ -138,6 +138,8 @@ private:
     LRESULT ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
     // The jobs Dispatch and ChildMessage hand messages to.
     HBRUSH ControlColors(HDC dc, HWND control); // null: not one of ours
+    // Commands, notifications, colours, the cursor, timers and the menu.
+    bool ControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
     bool ChildMouse(HWND child, ControlState* st, UINT msg, LPARAM lp, bool* handled);
     void Command(int id, int code, HWND control);
     void CloseRequested();
