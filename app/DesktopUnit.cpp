@@ -53,8 +53,10 @@ void TDesktopForm::FormShow() {
     FVirtualY = vs.top;
     FVirtualWidth = vs.right - vs.left;
     FVirtualHeight = vs.bottom - vs.top;
-    // Whole again (the system owns the region it was given), set while
-    // hidden: on a hidden window it would make a second surface of the screen.
+    // The empty region the last pick left is dropped (the system frees it), so
+    // all of the window is drawn and hit again. This happens before the hidden
+    // window grows to the screen: at that size a new region would give it a
+    // second surface as large as the screen.
     ::SetWindowRgn(Handle(), nullptr, FALSE);
     SetBounds(FVirtualX, FVirtualY, FVirtualWidth, FVirtualHeight);
 

@@ -8,6 +8,7 @@
 #include "tandrel/win/application.h"
 #include "tandrel/win/inifile.h"
 #include "tandrel/win/monitors.h"
+#include "tandrel/win/trace.h"
 
 #include <optional>
 #include <vector>
@@ -70,11 +71,12 @@ void TMainForm::SaveSetting() {
     if (FIniUnreadable)
         return;
     const StoredSettings s{RestoredTopLeft(Handle()), {FMonitorPos.x, FMonitorPos.y}, FSetting};
-    // Failures stay silent; the file is then as it was.
-    win::UpdateIniFile(FExeDir + IniFileName, [&](IniDocument& ini) {
-        StoreSettings(ini, s);
-        StoreOptionEdits(ini, FOptionEdits);
-    });
+    // Failures stay silent to the user; the file is then as it was.
+    if (!win::UpdateIniFile(FExeDir + IniFileName, [&](IniDocument& ini) {
+            StoreSettings(ini, s);
+            StoreOptionEdits(ini, FOptionEdits);
+        }))
+        win::Trace(L"the settings were not saved");
 }
 
 void TMainForm::OpenSettingDialog() {

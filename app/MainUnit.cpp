@@ -8,6 +8,7 @@
 #include "tandrel/win/clipboard.h"
 #include "tandrel/win/paths.h"
 #include "tandrel/win/screen.h"
+#include "tandrel/win/trace.h"
 
 #include <array>
 
@@ -260,8 +261,10 @@ void TMainForm::CopyValues() {
     const auto text = MakeClipboardText(shown);
     if (!text)
         return;
-    // The format of the INI file takes the colour the fields show.
-    SetClipboardText(Handle(), FCopyFormat ? ExpandCopyFormat(*FCopyFormat, FColor) : *text);
+    // The format of the INI file takes the colour the fields show. A clipboard
+    // that cannot be had stays silent to the user.
+    if (!SetClipboardText(Handle(), FCopyFormat ? ExpandCopyFormat(*FCopyFormat, FColor) : *text))
+        win::Trace(L"Copy: the clipboard was not set");
     if (ClassifyCopyFormat(FCopyFormatValue).kind == CopyFormatKind::Unreadable)
         ShowUnreadableFormatBalloon();
 }

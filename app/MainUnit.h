@@ -75,10 +75,6 @@ public:
     TMainForm();
     ~TMainForm() override;
 
-    // Colour value and its texts.
-    void ShowColor(TColor c);
-    void CopyValues();
-
     // Pick mode.
     void CreatePickWindows();
     void DestroyPickWindows();
@@ -101,11 +97,6 @@ public:
     // The settings record the settings dialog edits.
     TSettingData& Setting() { return FSetting; }
 
-    // Settings.
-    void LoadSetting();
-    void SaveSetting();
-    void OpenSettingDialog();
-
     // Sending values to another program: a drag from the decimal label or
     // the swatch is under way.
     bool Dragging() const;
@@ -117,10 +108,6 @@ public:
     void RegisterStartHotKey();
     void UnregisterStartHotKey();
     void StartHotKeyPressed();
-
-    // Names and values for screen readers.
-    void NameControlsForScreenReaders();
-    std::wstring SwatchValueText() const;
 
     // The options of the context menu.
     void ToggleReadout();
@@ -163,6 +150,19 @@ private:
     void UpdateOptionsMenu();
     // Once per run, by the copy button: the INI's format could not be read.
     void ShowUnreadableFormatBalloon();
+
+    // Colour value and its texts.
+    void ShowColor(TColor c);
+    void CopyValues();
+
+    // Settings.
+    void LoadSetting();
+    void SaveSetting();
+    void OpenSettingDialog();
+
+    // Names and values for screen readers.
+    void NameControlsForScreenReaders();
+    std::wstring SwatchValueText() const;
 
     // State. The magnifier holds a pointer to FCursorPoint.
     std::wstring FExeName;

@@ -3,30 +3,33 @@
 #pragma once
 
 #include "tandrel/win/form.h"
+#include "tandrel/win/formptr.h"
 
 #include <utility>
 
 namespace tandrel {
 
-// Shows a new T(owner, args...) modally through its global pointer. The owner
-// is not stay-on-top meanwhile, so nothing keeps the dialog beneath it. The
-// dialog is destroyed, the global cleared and stay-on-top restored also when
-// the dialog's loop ends with an exception.
+// Shows a new T(owner, args...) modally. The dialog is owned here; the global
+// only names it while it is open. The owner is not stay-on-top meanwhile, so
+// nothing keeps the dialog beneath it. The global is cleared, the dialog
+// destroyed and stay-on-top restored, in that order, also when the dialog's
+// loop ends with an exception.
 template <typename T, typename... Args>
 int ShowModalDialog(win::TForm& owner, T*& global, Args&&... args) {
-    struct Restore {
+    struct RestoreStayOnTop {
         win::TForm& owner;
+        ~RestoreStayOnTop() { owner.SetFormStyleStayOnTop(true); }
+    };
+    struct ClearName {
         T*& global;
-        ~Restore() {
-            win::FreeForm(global);
-            owner.SetFormStyleStayOnTop(true);
-        }
+        ~ClearName() { global = nullptr; }
     };
     owner.SetFormStyleStayOnTop(false);
-    Restore restore{owner, global};
-    // The global owns the dialog until Restore frees it.
-    global = new T(&owner, std::forward<Args>(args)...); // NOLINT(cppcoreguidelines-owning-memory)
-    return global->ShowModal();
+    const RestoreStayOnTop restore{owner};
+    const win::FormPtr<T> dialog = win::MakeForm<T>(&owner, std::forward<Args>(args)...);
+    global = dialog.get();
+    const ClearName clear{global};
+    return dialog->ShowModal();
 }
 
 } // namespace tandrel

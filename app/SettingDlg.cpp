@@ -64,8 +64,6 @@ void TSettingForm::FormCreate() {
     SetAccessibleName(ud, L"入力欄の間隔の増減");
 }
 
-void TSettingForm::FormClose() {}
-
 void TSettingForm::Click(int id) {
     switch (id) {
     case BTNok:

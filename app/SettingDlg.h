@@ -29,7 +29,6 @@ public:
 
 protected:
     void FormCreate() override;
-    void FormClose() override;
     void Click(int id) override;
     bool FormHelp() override;
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;

@@ -269,6 +269,26 @@ bool ValidName(std::wstring_view s) {
     return !s.empty() && Trim(s).size() == s.size() && !HasLineBreakOrNul(s);
 }
 
+// The encoding a byte order mark names, which is then cut off; ANSI without one.
+IniEncoding TakeBom(std::string_view& bytes) {
+    for (const IniEncoding e :
+         {IniEncoding::Utf8Bom, IniEncoding::Utf16LeBom, IniEncoding::Utf16BeBom}) {
+        if (bytes.starts_with(Bom(e))) {
+            bytes.remove_prefix(Bom(e).size());
+            return e;
+        }
+    }
+    return IniEncoding::Ansi;
+}
+
+std::size_t CountLineBreaks(const Units& u, std::string_view src) {
+    const std::size_t n = u.Count(src);
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        breaks += u.At(src, i) == U'\n' || u.At(src, i) == U'\r';
+    return breaks;
+}
+
 } // namespace
 
 AnsiCodec AsciiCodec() {
@@ -284,14 +304,7 @@ IniDocument IniDocument::Parse(std::string_view bytes, AnsiCodec ansi) {
     if (ansi.encode)
         doc.ansi_.encode = std::move(ansi.encode);
 
-    for (const IniEncoding e :
-         {IniEncoding::Utf8Bom, IniEncoding::Utf16LeBom, IniEncoding::Utf16BeBom}) {
-        if (bytes.starts_with(Bom(e))) {
-            doc.encoding_ = e;
-            bytes.remove_prefix(Bom(e).size());
-            break;
-        }
-    }
+    doc.encoding_ = TakeBom(bytes);
     const Units u = UnitsOf(doc.encoding_);
     if (bytes.size() % u.size != 0) {
         doc.tail_.assign(1, bytes.back()); // the odd last byte
@@ -302,10 +315,7 @@ IniDocument IniDocument::Parse(std::string_view bytes, AnsiCodec ansi) {
 
     std::array<std::size_t, 4> counts{}; // by LineEnding
     const std::size_t n = u.Count(src);
-    std::size_t breaks = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        breaks += u.At(src, i) == U'\n' || u.At(src, i) == U'\r';
-    doc.lines_.reserve(breaks + 16); // room for the few lines a save adds
+    doc.lines_.reserve(CountLineBreaks(u, src) + 16); // room for the few lines a save adds
 
     std::size_t start = 0, i = 0;
     while (i < n) {

@@ -85,7 +85,7 @@ StoredSettings LoadStoredSettings(const IniDocument& ini) {
     s.form.y = ReadIniInteger(ini.Get(L"Form", L"Top"), 0);
     s.monitor.x = ReadIniInteger(ini.Get(L"Monitor", L"Left"), 0);
     s.monitor.y = ReadIniInteger(ini.Get(L"Monitor", L"Top"), 0);
-    s.setting.Gap = NormalizeGap(ReadIniInteger(ini.Get(L"Setting", L"Gap"), 25));
+    s.setting.Gap = NormalizeGap(ReadIniInteger(ini.Get(L"Setting", L"Gap"), kGapDefault));
     s.setting.Mon = ReadIniBool(ini.Get(L"Setting", L"Mon"), true);
     return s;
 }

@@ -100,8 +100,8 @@ TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
     }
     // Nor while the context menu is open.
     {
-        const RECT c = ClientRectOnScreen(s.main());
-        RightClick(c.left + (c.right - c.left) * 30 / 261, c.top + (c.bottom - c.top) * 42 / 113);
+        const POINT at = MenuClickPoint(s.main());
+        RightClick(at.x, at.y);
         ASSERT_TRUE(WaitUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5s));
         PressCtrlShiftP();
         // As above, a wait about time.

@@ -10,8 +10,8 @@ namespace {
 
 // Opens the menu with a right click at a free spot of the main window.
 void OpenMenu(HWND main) {
-    const RECT c = ClientRectOnScreen(main);
-    RightClick(c.left + (c.right - c.left) * 30 / 261, c.top + (c.bottom - c.top) * 42 / 113);
+    const POINT at = MenuClickPoint(main);
+    RightClick(at.x, at.y);
     ASSERT_TRUE(WaitMenuOpen()) << "the context menu did not open";
 }
 

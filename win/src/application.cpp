@@ -107,6 +107,9 @@ void TApplication::RethrowDeferred() {
         std::rethrow_exception(std::exchange(deferred_, nullptr));
 }
 
+Win32Error::Win32Error(const std::string& call, DWORD code)
+    : Exception(call + " failed (error " + std::to_string(code) + ")"), call_(call), code_(code) {}
+
 void TApplication::ShowException(const std::exception& e) const {
     std::wstring text = Utf8ToWide(e.what()).value_or(AnsiToWide(e.what()));
     HWND owner = MainForm() ? MainForm()->Handle() : nullptr;

@@ -27,7 +27,7 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC proc, const wchar_t* icon)
     }
     wc.lpszClassName = name;
     if (!::RegisterClassExW(&wc))
-        throw Exception("RegisterClassEx failed");
+        throw Win32Error("RegisterClassEx", ::GetLastError());
 }
 
 } // namespace tandrel::win

@@ -1,6 +1,7 @@
 #include "tandrel/win/clipboard.h"
 
 #include "tandrel/win/handles.h"
+#include "tandrel/win/trace.h"
 
 #include <cstring>
 
@@ -9,11 +10,15 @@ namespace tandrel::win {
 bool SetClipboardText(HWND owner, const std::wstring& text) {
     const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     UniqueGlobal mem(::GlobalAlloc(GMEM_MOVEABLE, bytes));
-    if (!mem)
+    if (!mem) {
+        TraceFailure(L"GlobalAlloc");
         return false;
+    }
     void* p = ::GlobalLock(mem.get());
-    if (!p)
+    if (!p) {
+        TraceFailure(L"GlobalLock");
         return false;
+    }
     std::memcpy(p, text.c_str(), bytes);
     ::GlobalUnlock(mem.get());
 
@@ -24,12 +29,19 @@ bool SetClipboardText(HWND owner, const std::wstring& text) {
         if (!opened)
             ::Sleep(20);
     }
-    if (!opened)
+    if (!opened) {
+        TraceFailure(L"OpenClipboard");
         return false;
-    bool ok = ::EmptyClipboard() && ::SetClipboardData(CF_UNICODETEXT, mem.get());
+    }
+    bool ok = ::EmptyClipboard() != FALSE;
+    if (!ok)
+        TraceFailure(L"EmptyClipboard");
+    else if (!(ok = ::SetClipboardData(CF_UNICODETEXT, mem.get()) != nullptr))
+        TraceFailure(L"SetClipboardData");
     if (ok)
         mem.release(); // the system owns it now
-    ::CloseClipboard();
+    if (!::CloseClipboard())
+        TraceFailure(L"CloseClipboard");
     return ok;
 }
 

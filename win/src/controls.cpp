@@ -86,8 +86,10 @@ void TForm::CreateControls() {
                 k.exStyle, k.cls, s->text ? s->text : L"", style, Scale(s->x), Scale(s->y),
                 Scale(s->w), Scale(s->h), parentWnd,
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(s->id)), Instance(), nullptr);
-            if (!st->hwnd)
-                throw Exception("cannot create the control " + NameOf(*s));
+            if (!st->hwnd) {
+                const DWORD error = ::GetLastError();
+                throw Win32Error("CreateWindowEx of the control " + NameOf(*s), error);
+            }
             ::SendMessageW(st->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
             const bool needsSubclass = s->kind == Kind::GroupBox ||
                                        (s->kind == Kind::Label && (s->flags & kMouseEvents)) ||

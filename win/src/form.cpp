@@ -83,7 +83,7 @@ void TForm::CreateForm(const FormSpec& def, std::span<const ControlSpec> control
     hwnd_ = ::CreateWindowExW(exStyle, def.className, def.caption, style, at.x, at.y, size.cx,
                               size.cy, ownerWnd, nullptr, Instance(), this);
     if (!hwnd_)
-        throw Exception("CreateWindowEx failed");
+        throw Win32Error("CreateWindowEx", ::GetLastError());
     UINT dpi = ::GetDpiForWindow(hwnd_);
     if (dpi == 0)
         dpi = 96;
@@ -227,44 +227,50 @@ LRESULT TForm::ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* ha
     return 0;
 }
 
-LRESULT TForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
-    LRESULT result = 0;
-    if (HandleMessage(msg, wp, lp, &result))
-        return result;
+bool TForm::ControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    *result = 0;
     switch (msg) {
     case WM_COMMAND:
         Command(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
-        return 0;
+        return true;
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(lp);
         Notify(static_cast<int>(hdr->idFrom), hdr);
-        return 0;
+        return true;
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORBTN:
-        if (const HBRUSH brush =
-                ControlColors(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp)))
-            return reinterpret_cast<LRESULT>(brush);
-        break;
+    case WM_CTLCOLORBTN: {
+        const HBRUSH brush = ControlColors(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+        *result = reinterpret_cast<LRESULT>(brush);
+        return brush != nullptr;
+    }
     case WM_CONTEXTMENU: {
         POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         if (lp == -1) {
+            // From the keyboard: near the form's top left corner.
             RECT r;
             ::GetWindowRect(hwnd_, &r);
             p = {r.left + 8, r.top + 8};
         }
         ContextMenu(p);
-        return 0;
+        return true;
     }
     case WM_SETCURSOR:
-        if (Screen.ApplyCursor(formCursor_, LOWORD(lp) == HTCLIENT))
-            return TRUE;
-        break;
+        *result = TRUE;
+        return Screen.ApplyCursor(formCursor_, LOWORD(lp) == HTCLIENT);
     case WM_TIMER:
-        if (FireTimer(wp))
-            return 0;
-        break;
+        return FireTimer(wp);
+    default:
+        return false;
+    }
+}
+
+LRESULT TForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT result = 0;
+    if (HandleMessage(msg, wp, lp, &result) || ControlMessage(msg, wp, lp, &result))
+        return result;
+    switch (msg) {
     case WM_ERASEBKGND:
         if (!erase_)
             return 0;

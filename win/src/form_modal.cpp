@@ -6,32 +6,35 @@
 namespace tandrel::win {
 
 int TForm::ShowModal() {
+    // Ends the loop however it is left, an exception included. The owner is
+    // enabled and activated again before the dialog hides, so the activation
+    // does not go to another program.
+    struct ModalScope {
+        TForm& form;
+        HWND ownerWnd;
+        bool reenableOwner;
+        ~ModalScope() {
+            if (reenableOwner)
+                ::EnableWindow(ownerWnd, TRUE);
+            if (ownerWnd)
+                ::SetActiveWindow(ownerWnd);
+            form.Hide();
+            form.inModal_ = false;
+        }
+    };
     HWND ownerWnd = owner_ ? owner_->Handle() : nullptr;
     const bool ownerWasEnabled = ownerWnd && ::IsWindowEnabled(ownerWnd);
     if (ownerWnd)
         ::EnableWindow(ownerWnd, FALSE);
     modalResult_ = mrNone;
-    inModal_ = true;
-    auto finish = [&] {
-        // Re-enable and activate the owner before hiding, so the activation
-        // does not go to another program.
-        if (ownerWnd && ownerWasEnabled)
-            ::EnableWindow(ownerWnd, TRUE);
-        if (ownerWnd)
-            ::SetActiveWindow(ownerWnd);
-        Hide();
-        inModal_ = false;
-    };
-    try {
+    {
+        inModal_ = true;
+        const ModalScope scope{*this, ownerWnd, ownerWasEnabled};
         Show();
         ::SetForegroundWindow(hwnd_);
         while (modalResult_ == mrNone && Application && Application->ProcessMessage()) {
         }
-    } catch (...) {
-        finish();
-        throw;
     }
-    finish();
     FormClose();
     return modalResult_;
 }

@@ -3,6 +3,7 @@
 #include "tandrel/color.h"
 #include "tandrel/win/handles.h"
 #include "tandrel/win/strings.h"
+#include "tandrel/win/trace.h"
 
 #include <algorithm>
 #include <utility>
@@ -112,8 +113,10 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
         DWORD put = 0;
-        if (!::WriteFile(h, bytes.data(), chunk, &put, nullptr) || put == 0)
+        if (!::WriteFile(h, bytes.data(), chunk, &put, nullptr) || put == 0) {
+            TraceFailure(L"WriteFile");
             return false;
+        }
         bytes.remove_prefix(put);
     }
     return true;
@@ -132,8 +135,10 @@ bool ReplaceKeepingAttributes(const std::wstring& path, TempFile& temp, DWORD at
         ::SetFileAttributesW(temp.Name().c_str(), attributes & kCarried);
 
     const std::wstring backup = UnusedNameBeside(path, L".bak");
-    if (backup.empty())
+    if (backup.empty()) {
+        Trace(L"no free backup name beside %ls", path.c_str());
         return false;
+    }
     if (::ReplaceFileW(path.c_str(), temp.Name().c_str(), backup.c_str(),
                        REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr,
                        nullptr)) {
@@ -141,6 +146,7 @@ bool ReplaceKeepingAttributes(const std::wstring& path, TempFile& temp, DWORD at
         ::DeleteFileW(backup.c_str());
         return true;
     }
+    TraceFailure(L"ReplaceFileW");
     // The old file already went to the backup name: put it back.
     if (::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
         ::MoveFileExW(backup.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
@@ -154,21 +160,35 @@ bool WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
     // write into it), so the attribute is honoured here.
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        Trace(L"%ls is read-only or a folder: not written", path.c_str());
         return false;
+    }
 
     TempFile temp(path);
-    if (!temp.Opened())
+    if (!temp.Opened()) {
+        TraceFailure(L"CreateFileW of a temporary file");
         return false;
-    const bool written = WriteAll(temp.Handle(), bytes) && ::FlushFileBuffers(temp.Handle());
-    if (!temp.Close() || !written)
+    }
+    bool written = WriteAll(temp.Handle(), bytes);
+    if (written && !::FlushFileBuffers(temp.Handle())) {
+        TraceFailure(L"FlushFileBuffers");
+        written = false;
+    }
+    if (!temp.Close()) {
+        TraceFailure(L"CloseHandle of the temporary file");
+        return false;
+    }
+    if (!written)
         return false;
 
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         // A new file; a rename that replaces nothing, so a file that appeared
         // meanwhile is not overwritten.
-        if (!::MoveFileExW(temp.Name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+        if (!::MoveFileExW(temp.Name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            TraceFailure(L"MoveFileExW");
             return false;
+        }
         temp.Placed();
         return true;
     }

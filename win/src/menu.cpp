@@ -47,7 +47,7 @@ void AppendItems(HMENU menu, std::span<const MenuItemSpec> items) {
 
 TPopupMenu::TPopupMenu(std::span<const MenuItemSpec> items) : menu_(::CreatePopupMenu()) {
     if (!menu_)
-        throw Exception("CreatePopupMenu failed");
+        throw Win32Error("CreatePopupMenu", ::GetLastError());
     AppendItems(menu_.get(), items);
 }
 

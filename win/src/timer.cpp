@@ -1,6 +1,8 @@
 // Timers of a form: WM_TIMER of the form's window, by id.
 #include "form_internal.h"
 
+#include "tandrel/win/trace.h"
+
 namespace tandrel::win {
 
 namespace {
@@ -27,17 +29,27 @@ bool TForm::FireTimer(UINT_PTR id) {
 void TTimer::SetEnabled(bool on) {
     if (on == enabled_)
         return;
-    enabled_ = on;
-    if (on)
-        ::SetTimer(form_.Handle(), id_, interval_, nullptr);
-    else
-        ::KillTimer(form_.Handle(), id_);
+    if (on) {
+        // Enabled only once the system holds the timer: a timer that never
+        // fires must not read as running.
+        enabled_ = ::SetTimer(form_.Handle(), id_, interval_, nullptr) != 0;
+        if (!enabled_)
+            TraceFailure(L"SetTimer");
+        return;
+    }
+    enabled_ = false;
+    if (!::KillTimer(form_.Handle(), id_))
+        TraceFailure(L"KillTimer");
 }
 
 void TTimer::SetInterval(UINT ms) {
     interval_ = ms;
-    if (enabled_)
-        ::SetTimer(form_.Handle(), id_, interval_, nullptr);
+    if (enabled_ && !::SetTimer(form_.Handle(), id_, interval_, nullptr)) {
+        // Whether the old timer still runs is not said; stop it, so the state is known.
+        TraceFailure(L"SetTimer");
+        ::KillTimer(form_.Handle(), id_);
+        enabled_ = false;
+    }
 }
 
 } // namespace tandrel::win

@@ -698,17 +698,20 @@ int ShownMenuCount() {
     return n;
 }
 
+POINT MenuClickPoint(HWND main) {
+    // The main window's client area is 261 x 113 at 96 DPI; (30, 42) is free.
+    const RECT c = ClientRectOnScreen(main);
+    return {c.left + (c.right - c.left) * 30 / 261, c.top + (c.bottom - c.top) * 42 / 113};
+}
+
 bool ChooseMenuItem(HWND main, wchar_t mnemonic) {
     return ChooseMenuPath(main, std::wstring(1, mnemonic));
 }
 
 bool ChooseMenuPath(HWND main, const std::wstring& mnemonics) {
-    // Right-click the empty band under the copy and settings buttons.
-    const RECT c = ClientRectOnScreen(main);
-    const int x = c.left + (c.right - c.left) * 30 / 261;
-    const int y = c.top + (c.bottom - c.top) * 42 / 113;
+    const POINT at = MenuClickPoint(main);
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        RightClick(x, y);
+        RightClick(at.x, at.y);
         if (!WaitMenuOpen())
             continue;
         // Wine may read the X focus events of a window that was active a

@@ -159,6 +159,9 @@ void MiddleUp(int x, int y);
 void Wheel(int x, int y, int notches);
 void Click(int x, int y);
 void RightClick(int x, int y);
+// Where a person right-clicks the main window for its context menu: the empty
+// band under the copy and settings buttons, in screen pixels at any DPI.
+POINT MenuClickPoint(HWND main);
 void KeyDown(WORD vk);
 void KeyUp(WORD vk);
 void Tap(WORD vk);

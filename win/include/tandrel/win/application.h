@@ -22,6 +22,20 @@ public:
     explicit Exception(const std::string& utf8Message) : std::runtime_error(utf8Message) {}
 };
 
+// A Win32 call that failed, with GetLastError() as the call left it; the
+// message reads "<call> failed (error N)". Take the code before anything
+// else can change it.
+class Win32Error : public Exception {
+public:
+    Win32Error(const std::string& call, DWORD code);
+    const std::string& Call() const noexcept { return call_; }
+    DWORD Code() const noexcept { return code_; }
+
+private:
+    std::string call_;
+    DWORD code_;
+};
+
 class TApplication {
 public:
     TApplication();

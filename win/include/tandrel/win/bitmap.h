@@ -51,6 +51,6 @@ private:
 
 // A 32-bit top-down DIB section (row 0 first) of the given size, with its
 // pixel memory; empty when the size is not positive or the system refuses.
-UniqueBitmap CreateTopDownDib(int width, int height, void** bits);
+[[nodiscard]] UniqueBitmap CreateTopDownDib(int width, int height, void** bits);
 
 } // namespace tandrel::win

@@ -141,6 +141,8 @@ private:
     LRESULT ChildMessage(HWND child, UINT msg, WPARAM wp, LPARAM lp, bool* handled);
     // The jobs Dispatch and ChildMessage hand messages to.
     HBRUSH ControlColors(HDC dc, HWND control); // null: not one of ours
+    // Commands, notifications, colours, the cursor, timers and the menu.
+    bool ControlMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
     bool ChildMouse(HWND child, ControlState* st, UINT msg, LPARAM lp, bool* handled);
     void Command(int id, int code, HWND control);
     void CloseRequested();
@@ -210,8 +212,7 @@ private:
     std::function<void()> onTimer_;
 };
 
-// Deletes a form held by a plain pointer (the forms' globals) and clears it:
-// the globals own their forms, and this is where they let go.
+// Deletes a form held by a plain pointer and clears the pointer.
 template <typename T> void FreeForm(T*& form) {
     FormPtr<T> gone(std::exchange(form, nullptr));
 }

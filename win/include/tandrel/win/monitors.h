@@ -13,14 +13,14 @@ namespace tandrel::win {
 class TForm;
 
 // The virtual screen: all monitors, from its (possibly negative) origin.
-RECT VirtualScreenRect();
+[[nodiscard]] RECT VirtualScreenRect();
 
 // Bounds and work area of every monitor, in enumeration order.
-std::vector<MonitorArea> MonitorAreas();
+[[nodiscard]] std::vector<MonitorArea> MonitorAreas();
 
 // Where the form should go instead of `pos` when no monitor would show any
 // part of its caption there (a monitor since removed, a hand-edited file);
 // nothing when `pos` is reachable as it is.
-std::optional<POINT> ReachablePosition(const TForm& form, POINT pos);
+[[nodiscard]] std::optional<POINT> ReachablePosition(const TForm& form, POINT pos);
 
 } // namespace tandrel::win

@@ -7,6 +7,6 @@ namespace tandrel::win {
 
 // The folder part of a path with its trailing separator ("C:\a\b.exe" ->
 // "C:\a\"), or empty when the path names no folder.
-std::wstring FolderOf(const std::wstring& path);
+[[nodiscard]] std::wstring FolderOf(const std::wstring& path);
 
 } // namespace tandrel::win

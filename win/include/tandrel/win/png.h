@@ -13,9 +13,9 @@ namespace tandrel::win {
 
 // A top-down 32bpp premultiplied BGRA DIB section of the PNG in bytes, or an
 // empty handle when the bytes are not a PNG the imaging component can read.
-UniqueBitmap DecodePng(std::span<const std::byte> bytes);
+[[nodiscard]] UniqueBitmap DecodePng(std::span<const std::byte> bytes);
 
 // The same for an RCDATA resource of the module.
-UniqueBitmap LoadPngResource(HINSTANCE module, int resourceId);
+[[nodiscard]] UniqueBitmap LoadPngResource(HINSTANCE module, int resourceId);
 
 } // namespace tandrel::win
