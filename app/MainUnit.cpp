@@ -118,6 +118,9 @@ bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
         *result = TRUE;
         return true;
     case WM_ACTIVATEAPP:
+        // The viewer takes the front once it is up, and a person comes back
+        // here to choose Help again: both are moments to see it.
+        NoteHelpViewer();
         // Another program came to the front mid-drag: the release will go
         // there, so the drag ends now (releasing the capture says so).
         if (!wp && FDragging) {
