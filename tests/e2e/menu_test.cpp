@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace e2e;
 
 namespace {
@@ -13,6 +15,23 @@ void OpenMenu(HWND main) {
     const RECT c = ClientRectOnScreen(main);
     RightClick(c.left + (c.right - c.left) * 30 / 261, c.top + (c.bottom - c.top) * 42 / 113);
     ASSERT_TRUE(WaitMenuOpen()) << "the context menu did not open";
+    // Keys sent to a menu that has closed again would go to the main window.
+    ASSERT_TRUE(MenuTakesKeys()) << "the context menu closed before its keys";
+}
+
+// Closes the viewer and waits for its process to end: closing takes the viewer
+// a while after its window has gone, and until then it may take the activation.
+bool CloseViewer(HWND viewer) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(viewer, &pid);
+    HANDLE p = pid ? ::OpenProcess(SYNCHRONIZE, FALSE, pid) : nullptr;
+    if (!p)
+        return !::IsWindow(viewer);
+    ::PostMessageW(viewer, WM_CLOSE, 0, 0);
+    // Up to 5 s was measured with the load average at 80; room beyond that.
+    const bool ended = ::WaitForSingleObject(p, 15000) == WAIT_OBJECT_0;
+    ::CloseHandle(p);
+    return ended;
 }
 
 // The main window is back and takes a right click again: shown, enabled, no
@@ -20,6 +39,16 @@ void OpenMenu(HWND main) {
 bool MainIsBack(HWND main) {
     return WaitUntil([&] { return ::IsWindowVisible(main) && ::IsWindowEnabled(main); }, 5s, 5ms) &&
            WaitMenuClosed();
+}
+
+// A person's pause between seeing a window close and the next right click.
+// Wine may read a stale focus-out of the window that just closed only once
+// the next menu is open, and that cancels the menu (seen here with the menu
+// opened at once after the settings dialog); it was never seen 300 ms after
+// a close, and no person is faster.
+void PauseAsAPerson() {
+    static std::mt19937 rng(20261217);
+    Settle(std::chrono::milliseconds(std::uniform_int_distribution<int>(300, 700)(rng)));
 }
 
 enum class Effect { PickMode, SettingDialog, HelpViewer, VersionDialog, Exit };
@@ -70,8 +99,7 @@ void ExpectEffect(Tandrel& app, Effect e) {
             [&] { return (v = ::FindWindowW(nullptr, L"Tandrel ヘルプ")) != nullptr; }, 15s))
             << "no help viewer";
         if (v) {
-            ::PostMessageW(v, WM_CLOSE, 0, 0);
-            WaitUntil([&] { return !::IsWindow(v); }, 5s);
+            EXPECT_TRUE(CloseViewer(v)) << "the help viewer did not close";
         }
         break;
     }
@@ -106,6 +134,7 @@ TEST(ContextMenu, ArrowKeysMeetTheItemsInOrder) {
         ExpectEffect(app, it.effect);
         if (it.effect != Effect::Exit) {
             ASSERT_TRUE(MainIsBack(app.main()));
+            PauseAsAPerson();
         }
     }
 }
@@ -122,6 +151,7 @@ TEST(ContextMenu, MnemonicsChooseTheirItems) {
         ExpectEffect(app, it.effect);
         if (it.effect != Effect::Exit) {
             ASSERT_TRUE(MainIsBack(app.main()));
+            PauseAsAPerson();
         }
     }
 }
