@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 using namespace e2e;
 
 namespace {
@@ -39,16 +37,6 @@ bool CloseViewer(HWND viewer) {
 bool MainIsBack(HWND main) {
     return WaitUntil([&] { return ::IsWindowVisible(main) && ::IsWindowEnabled(main); }, 5s, 5ms) &&
            WaitMenuClosed();
-}
-
-// A person's pause between seeing a window close and the next right click.
-// Wine may read a stale focus-out of the window that just closed only once
-// the next menu is open, and that cancels the menu (seen here with the menu
-// opened at once after the settings dialog); it was never seen 300 ms after
-// a close, and no person is faster.
-void PauseAsAPerson() {
-    static std::mt19937 rng(20261217);
-    Settle(std::chrono::milliseconds(std::uniform_int_distribution<int>(300, 700)(rng)));
 }
 
 enum class Effect { PickMode, SettingDialog, HelpViewer, VersionDialog, Exit };
@@ -134,7 +122,6 @@ TEST(ContextMenu, ArrowKeysMeetTheItemsInOrder) {
         ExpectEffect(app, it.effect);
         if (it.effect != Effect::Exit) {
             ASSERT_TRUE(MainIsBack(app.main()));
-            PauseAsAPerson();
         }
     }
 }
@@ -151,7 +138,6 @@ TEST(ContextMenu, MnemonicsChooseTheirItems) {
         ExpectEffect(app, it.effect);
         if (it.effect != Effect::Exit) {
             ASSERT_TRUE(MainIsBack(app.main()));
-            PauseAsAPerson();
         }
     }
 }
