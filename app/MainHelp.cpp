@@ -3,69 +3,108 @@
 
 #include "ModalDialog.h"
 #include "VersionDlg.h"
-#include "tandrel/win/handles.h"
+#include "tandrel/helpviewer.h"
 #include "tandrel/win/strings.h"
 
 #include <shellapi.h>
 
+#include <vector>
+
 namespace tandrel {
 
-// Launch parameters of the help viewer. The process handle stays set after a
-// launch and marks that this run opened help; it is kept to the end.
-SHELLEXECUTEINFOW HelpExecInfo{};
-
 namespace {
-
-// What HelpExecInfo.lpFile and lpParameters point at.
-std::wstring HelpExecFile;
-std::wstring HelpExecParameters;
-
-// Owns the viewer's process handle that HelpExecInfo.hProcess shows; open
-// to the end of the run, closed when a later launch replaces it.
-win::UniqueHandle HelpProcess;
 
 // The help file's texts are in code page 932 (its language is Japanese).
 constexpr UINT kHelpCodePage = 932;
 
-// The viewer is known only by the title it shows. The wide call finds it on
-// every system; the ANSI one would need "ヘルプ" in the local code page. A
-// viewer on a system with another ANSI code page shows the title's bytes
-// decoded with that code page, so that form is looked for as well.
-HWND FindHelpWindow() {
-    if (HWND h = ::FindWindowW(nullptr, HelpWindowTitle.c_str()))
-        return h;
-    if (::GetACP() == kHelpCodePage)
-        return nullptr;
-    const auto bytes = win::WideToAnsi(HelpWindowTitle, kHelpCodePage);
-    if (!bytes)
-        return nullptr;
-    const std::wstring shown = win::AnsiToWide(*bytes, CP_ACP);
-    if (shown.empty() || shown == HelpWindowTitle)
-        return nullptr;
-    return ::FindWindowW(nullptr, shown.c_str());
+// Visible top-level windows: those of process pid, or, with pid 0, those of
+// any process but notPid whose caption is one of titles.
+struct WindowQuery {
+    DWORD pid = 0;
+    DWORD notPid = 0;
+    std::vector<std::wstring> titles;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND h, LPARAM lp) {
+    auto* q = reinterpret_cast<WindowQuery*>(lp);
+    if (!::IsWindowVisible(h))
+        return TRUE;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(h, &pid);
+    if (q->pid != 0) {
+        if (pid == q->pid)
+            q->found.push_back(h);
+        return TRUE;
+    }
+    if (pid == q->notPid)
+        return TRUE;
+    // Another process's caption is read without a message to it.
+    wchar_t buf[256] = {};
+    const int n = ::GetWindowTextW(h, buf, static_cast<int>(std::size(buf)));
+    const std::wstring text(buf, static_cast<size_t>(n > 0 ? n : 0));
+    for (const std::wstring& t : q->titles)
+        if (text == t) {
+            q->found.push_back(h);
+            break;
+        }
+    return TRUE;
+}
+
+std::vector<HWND> ShownWindowsOf(DWORD pid) {
+    WindowQuery q;
+    q.pid = pid;
+    ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+// Another program's viewer of the help file, known only by its title. The
+// viewer decodes the title's bytes with the system's ANSI code page, so on
+// a system with another one that form is looked for as well.
+bool OtherViewerShown(DWORD ownPid) {
+    WindowQuery q;
+    q.notPid = ownPid;
+    q.titles.push_back(HelpWindowTitle);
+    if (::GetACP() != kHelpCodePage)
+        if (const auto bytes = win::WideToAnsi(HelpWindowTitle, kHelpCodePage)) {
+            std::wstring shown = win::AnsiToWide(*bytes, CP_ACP);
+            if (!shown.empty() && shown != HelpWindowTitle)
+                q.titles.push_back(std::move(shown));
+        }
+    ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&q));
+    return !q.found.empty();
+}
+
+bool Running(HANDLE process) {
+    return process && ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
 }
 
 // The ANSI call when the code page holds every text, otherwise the wide one,
 // so a folder name outside the code page does not stop help from opening.
-void ShellExecuteCompat(SHELLEXECUTEINFOW& info) {
-    const auto verb = win::WideToAnsi(info.lpVerb);
-    const auto file = win::WideToAnsi(info.lpFile);
-    const auto parameters = win::WideToAnsi(info.lpParameters ? info.lpParameters : L"");
-    if (!verb || !file || !parameters) {
-        ::ShellExecuteExW(&info);
-        return;
+HANDLE ShellOpen(const std::wstring& file, const std::wstring* parameters) {
+    const auto verb = win::WideToAnsi(L"open");
+    const auto ansiFile = win::WideToAnsi(file);
+    const auto ansiParameters = win::WideToAnsi(parameters ? *parameters : std::wstring());
+    if (!verb || !ansiFile || !ansiParameters) {
+        SHELLEXECUTEINFOW w{};
+        w.cbSize = sizeof(w);
+        w.fMask = SEE_MASK_NOCLOSEPROCESS;
+        w.lpVerb = L"open";
+        w.lpFile = file.c_str();
+        w.lpParameters = parameters ? parameters->c_str() : nullptr;
+        w.nShow = SW_SHOWDEFAULT;
+        ::ShellExecuteExW(&w);
+        return w.hProcess;
     }
     SHELLEXECUTEINFOA a{};
     a.cbSize = sizeof(a);
-    a.fMask = info.fMask;
-    a.hwnd = info.hwnd;
+    a.fMask = SEE_MASK_NOCLOSEPROCESS;
     a.lpVerb = verb->c_str();
-    a.lpFile = file->c_str();
-    a.lpParameters = info.lpParameters ? parameters->c_str() : nullptr;
-    a.nShow = info.nShow;
+    a.lpFile = ansiFile->c_str();
+    a.lpParameters = parameters ? ansiParameters->c_str() : nullptr;
+    a.nShow = SW_SHOWDEFAULT;
     ::ShellExecuteExA(&a);
-    info.hInstApp = a.hInstApp;
-    info.hProcess = a.hProcess;
+    return a.hProcess;
 }
 
 // The viewer itself, from the system's folder: opening the help file would
@@ -81,6 +120,11 @@ std::wstring HelpViewerPath() {
 
 } // namespace
 
+void TMainForm::NoteHelpViewer() {
+    if (Running(FHelpProcess.get()) && !ShownWindowsOf(FHelpProcessId).empty())
+        FHelpSeen = true;
+}
+
 void OpenHelpPage(const wchar_t* page) {
     if (MainForm)
         MainForm->OpenHelp(page);
@@ -92,43 +136,43 @@ bool TMainForm::FormHelp() {
 }
 
 void TMainForm::OpenHelp(const wchar_t* page) {
-    if (FindHelpWindow())
-        return; // already open; left where it is
+    NoteHelpViewer();
+    OwnViewer own;
+    own.running = Running(FHelpProcess.get());
+    own.shown = own.running && !ShownWindowsOf(FHelpProcessId).empty();
+    own.seen = FHelpSeen;
+    if (ChooseHelp(own, OtherViewerShown(FHelpProcessId)) == HelpChoice::LeaveOpen)
+        return;
     // Only the file beside the program: a help file can run script, so one
     // planted in the working directory must never be opened.
     if (FExeDir.empty())
         return;
-    const HANDLE previous = HelpExecInfo.hProcess;
-    HelpExecFile = FExeDir + HelpFileName;
-    HelpExecParameters.clear();
+    const std::wstring file = FExeDir + HelpFileName;
+    HANDLE process = nullptr;
     if (page) {
         const std::wstring viewer = HelpViewerPath();
         if (viewer.empty())
             return;
         // The viewer takes the page after the file, "file::/page".
-        HelpExecParameters = L"\"" + HelpExecFile + L"::/" + page + L"\"";
-        HelpExecFile = viewer;
+        const std::wstring parameters = L"\"" + file + L"::/" + page + L"\"";
+        process = ShellOpen(viewer, &parameters);
+    } else {
+        process = ShellOpen(file, nullptr);
     }
-    HelpExecInfo = SHELLEXECUTEINFOW{};
-    HelpExecInfo.cbSize = sizeof(HelpExecInfo);
-    HelpExecInfo.fMask = SEE_MASK_NOCLOSEPROCESS;
-    HelpExecInfo.hwnd = nullptr;
-    HelpExecInfo.lpVerb = L"open";
-    HelpExecInfo.lpFile = HelpExecFile.c_str();
-    HelpExecInfo.lpParameters = page ? HelpExecParameters.c_str() : nullptr;
-    HelpExecInfo.nShow = SW_SHOWDEFAULT;
-    ShellExecuteCompat(HelpExecInfo);
-    // A failed relaunch keeps the mark of the earlier one.
-    if (!HelpExecInfo.hProcess)
-        HelpExecInfo.hProcess = previous;
-    else
-        HelpProcess.reset(HelpExecInfo.hProcess);
+    // A failed launch keeps what is known of the earlier viewer.
+    if (process) {
+        FHelpProcess.reset(process);
+        FHelpProcessId = ::GetProcessId(process);
+        FHelpSeen = false;
+    }
 }
 
 void TMainForm::CloseHelp() {
-    if (!HelpExecInfo.hProcess)
+    // Only the viewer this run started; one that another program opened is
+    // left alone, whatever its title.
+    if (!Running(FHelpProcess.get()))
         return;
-    if (HWND viewer = FindHelpWindow())
+    for (HWND viewer : ShownWindowsOf(FHelpProcessId))
         ::PostMessageW(viewer, WM_CLOSE, 0, 0);
 }
 

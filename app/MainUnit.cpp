@@ -181,6 +181,9 @@ bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
         }
         return false;
     case WM_ACTIVATEAPP:
+        // The viewer takes the front once it is up, and a person comes back
+        // here to choose Help again: both are moments to see it.
+        NoteHelpViewer();
         // Another program came to the front mid-drag: the release will go
         // there, so the drag ends now (releasing the capture says so).
         if (!wp && Dragging()) {

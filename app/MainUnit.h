@@ -122,6 +122,9 @@ public:
     // Help and version. A page of the help file, or its start page.
     void OpenHelp(const wchar_t* page = nullptr);
     void CloseHelp();
+    // Remembers that the viewer has shown its window, so that a viewer
+    // showing none later is known to be going away.
+    void NoteHelpViewer();
     void OpenVersionDialog();
 
     win::TTimer* TMmain = nullptr;
@@ -199,6 +202,11 @@ private:
     // CreatePickWindows gives them, not through those globals.
     win::FormPtr<TDesktopForm> FDesktopForm;
     win::FormPtr<TMonitorForm> FMonitorForm;
+    // The help viewer this run started, known by its process: the handle is
+    // its one owner, replaced by a later launch and closed at the end.
+    win::UniqueHandle FHelpProcess;
+    DWORD FHelpProcessId = 0;
+    bool FHelpSeen = false;
 };
 
 extern TMainForm* MainForm;

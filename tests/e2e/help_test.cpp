@@ -19,6 +19,13 @@ const std::wstring kHelpTitle = L"Tandrel ヘルプ";
 const std::wstring kDecoyTitle = L"Tandrel decoy"; // title inside help_decoy.chm
 const wchar_t kViewerClass[] = L"HH Parent";       // the viewer's top-level window
 
+// A window's caption as the system holds it, without a message to it.
+std::wstring CaptionOf(HWND h) {
+    wchar_t buf[256] = {};
+    const int n = ::GetWindowTextW(h, buf, 256);
+    return std::wstring(buf, static_cast<size_t>(n > 0 ? n : 0));
+}
+
 // Top-level windows of any process whose caption is exactly title.
 std::vector<HWND> WindowsTitled(const std::wstring& title) {
     struct Data {
@@ -28,9 +35,7 @@ std::vector<HWND> WindowsTitled(const std::wstring& title) {
     ::EnumWindows(
         [](HWND h, LPARAM lp) -> BOOL {
             auto* data = reinterpret_cast<Data*>(lp);
-            wchar_t buf[256] = {};
-            const int n = ::GetWindowTextW(h, buf, 256);
-            if (n > 0 && std::wstring(buf, static_cast<size_t>(n)) == *data->title)
+            if (CaptionOf(h) == *data->title)
                 data->found.push_back(h);
             return TRUE;
         },
@@ -74,7 +79,9 @@ const std::wstring& ShownTitle() {
     static const std::wstring title = [] {
         Process viewer = StartViewer(ProgramDir() / L"Tandrel.chm");
         HWND w = viewer.WaitWindow(kViewerClass, nullptr, 20s);
-        std::wstring t = w ? WindowText(w) : std::wstring();
+        // Read from the system, not asked of the viewer: it shows its window
+        // before it builds the rest, and answers no message until then.
+        std::wstring t = w ? CaptionOf(w) : std::wstring();
         if (w) {
             ::PostMessageW(w, WM_CLOSE, 0, 0);
             viewer.WaitExit(10s);
@@ -82,6 +89,22 @@ const std::wstring& ShownTitle() {
         return t;
     }();
     return title;
+}
+
+// The help file's title is stored in code page 932; a system with another
+// ANSI code page reads those bytes with its own.
+std::wstring TitleAsThisSystemShowsIt() {
+    if (::GetACP() == 932)
+        return kHelpTitle;
+    const int n =
+        ::WideCharToMultiByte(932, 0, kHelpTitle.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(n), '\0');
+    ::WideCharToMultiByte(932, 0, kHelpTitle.c_str(), -1, bytes.data(), n, nullptr, nullptr);
+    const int m = ::MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, nullptr, 0);
+    std::wstring shown(static_cast<size_t>(m), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, shown.data(), m);
+    shown.resize(static_cast<size_t>(m > 0 ? m - 1 : 0));
+    return shown;
 }
 
 size_t ViewerCount() {
@@ -138,6 +161,14 @@ void Choose(Tandrel& app, wchar_t letter) {
         << "the menu did not take the key " << static_cast<char>(letter);
 }
 
+// The visible viewer window of the given title that is not `other`, or null.
+HWND ShownViewerTitled(const std::wstring& title, HWND other = nullptr) {
+    for (HWND h : WindowsTitled(title))
+        if (h != other && ::IsWindowVisible(h))
+            return h;
+    return nullptr;
+}
+
 // A file with the help file's name but a title of its own: if it is ever
 // opened, its window says so.
 void PlantDecoy(const fs::path& folder) {
@@ -182,9 +213,7 @@ protected:
 TEST_F(Help, TheViewerShowsTheHelpFilesTitle) {
     std::cout << "the viewer shows \"" << Narrow(ShownTitle()) << "\" (code page " << ::GetACP()
               << ")\n";
-    if (::GetACP() == 932) {
-        EXPECT_EQ(ShownTitle(), kHelpTitle);
-    }
+    EXPECT_EQ(ShownTitle(), TitleAsThisSystemShowsIt());
 }
 
 TEST_F(Help, OneViewerFromTheMenuAndItClosesWithTheProgram) {
@@ -289,6 +318,80 @@ TEST_F(Help, WithoutItsOwnHelpFileTheShellSaysSoAndThePlantedOneStaysShut) {
     // Nothing lost: the program still works and ends normally.
     Choose(app, L'X');
     EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
+}
+
+// The program knows its viewer by the process it started: at exit it closes
+// that one, and a viewer of the same title another program opened stays.
+TEST_F(Help, AtExitItClosesItsOwnViewerAndNotAnotherOfTheSameTitle) {
+    Tandrel app(dir.path(), /*copyHelp=*/true);
+    ASSERT_TRUE(app.Start());
+    HWND own = OpenHelpFromMenu(app);
+    ASSERT_TRUE(own) << "no viewer from the menu";
+
+    Process other = StartViewer(dir.path() / L"Tandrel.chm");
+    HWND theirs = other.WaitWindow(kViewerClass, nullptr, 20s, /*mustBeVisible=*/true);
+    ASSERT_TRUE(theirs) << "the second viewer did not open";
+    ASSERT_EQ(CaptionOf(theirs), ShownTitle());
+    // It takes the front once up, which would close a menu opened meanwhile.
+    WaitActivatedToStay(theirs);
+
+    Choose(app, L'X');
+    ASSERT_EQ(app.WaitExit().value_or(1234), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(own); }, 10s)) << "its own viewer stayed open";
+    EXPECT_TRUE(HoldsFor([&] { return ::IsWindowVisible(theirs) != FALSE; }, 3s))
+        << "the program closed a viewer another program had opened";
+    EXPECT_TRUE(other.Running());
+}
+
+// However the viewer shows the help file's title, it is the program's own:
+// chosen again it starts no second one, and it closes at exit.
+TEST_F(Help, ItsOwnViewerIsKnownWhateverTitleItShows) {
+    Tandrel app(dir.path(), /*copyHelp=*/false);
+    PlantDecoy(dir.path()); // beside the program, with a title of its own
+    ASSERT_TRUE(app.Start());
+
+    Choose(app, L'H');
+    HWND viewer = nullptr;
+    ASSERT_TRUE(
+        WaitUntil([&] { return (viewer = ShownViewerTitled(kDecoyTitle)) != nullptr; }, 20s))
+        << "no viewer of the help file beside the program";
+    WaitActivatedToStay(viewer);
+
+    Choose(app, L'H');
+    EXPECT_TRUE(HoldsFor([] { return ViewerProcessCount() == 1; }, 3s))
+        << ViewerProcessCount() << " viewer processes: a second one started";
+
+    Choose(app, L'X');
+    EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
+    EXPECT_TRUE(WaitUntil([] { return ViewerWindows().empty(); }, 10s))
+        << "its own viewer stayed open";
+}
+
+// Closing takes the viewer a while after it has gone from the screen; help
+// chosen then opens a new one at once.
+TEST_F(Help, ChosenRightAfterItsViewerWentItOpensAgain) {
+    Tandrel app(dir.path(), /*copyHelp=*/true);
+    ASSERT_TRUE(app.Start());
+    HWND first = OpenHelpFromMenu(app);
+    ASSERT_TRUE(first) << "no viewer from the menu";
+
+    ::PostMessageW(first, WM_CLOSE, 0, 0);
+    // What a person sees: the viewer leaves the screen.
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(first); }, 10s));
+    Choose(app, L'H');
+    HWND second = nullptr;
+    EXPECT_TRUE(WaitUntil(
+        [&] { return (second = ShownViewerTitled(ShownTitle(), first)) != nullptr; }, 20s))
+        << "no viewer after the first had gone";
+    if (second)
+        WaitActivatedToStay(second);
+    // The first one ends by itself; one viewer is left.
+    EXPECT_TRUE(WaitUntil([] { return ViewerProcessCount() == 1; }, 10s))
+        << ViewerProcessCount() << " viewer processes";
+
+    Choose(app, L'X');
+    EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
+    EXPECT_TRUE(WaitUntil([] { return ViewerWindows().empty(); }, 10s)) << "the viewer stayed open";
 }
 
 } // namespace

@@ -37,8 +37,23 @@ bool CardInFront(Session& s) {
         3s);
 }
 
-bool PickModeShows(Session& s) {
-    return WaitUntil([&] { return !Visible(s.main()) && Visible(s.overlay()); }, 5s, 5ms);
+// The thread of w runs a menu's loop.
+bool InMenuMode(HWND w) {
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(w, nullptr), &gui) &&
+           (gui.flags & GUI_INMENUMODE);
+}
+
+testing::AssertionResult PickModeShows(Session& s) {
+    if (WaitUntil([&] { return !Visible(s.main()) && Visible(s.overlay()); }, 5s, 5ms))
+        return testing::AssertionSuccess();
+    HWND front = ::GetForegroundWindow();
+    return testing::AssertionFailure()
+           << "no pick mode: the main window " << (Visible(s.main()) ? "shown" : "hidden")
+           << (::IsIconic(s.main()) ? " and minimised" : "") << ", the overlay "
+           << (Visible(s.overlay()) ? "shown" : "hidden") << ", in front "
+           << Narrow(front ? ClassName(front) : L"nothing");
 }
 
 // After a clean exit: the INI line is there exactly as written.
@@ -110,6 +125,9 @@ TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
         Tap(VK_ESCAPE);
         ASSERT_TRUE(
             WaitUntil([] { return !::IsWindowVisible(::FindWindowW(L"#32768", nullptr)); }, 5s));
+        // The menu's window goes before its loop ends, and until then the key
+        // is the menu's to ignore: the next press waits for the loop's end.
+        ASSERT_TRUE(WaitUntil([&] { return !InMenuMode(s.main()); }, 5s));
     }
     // Pressed again in pick mode, it neither ends nor restarts it.
     ASSERT_TRUE(CardInFront(s));

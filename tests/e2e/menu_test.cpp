@@ -13,6 +13,23 @@ void OpenMenu(HWND main) {
     const POINT at = MenuClickPoint(main);
     RightClick(at.x, at.y);
     ASSERT_TRUE(WaitMenuOpen()) << "the context menu did not open";
+    // Keys sent to a menu that has closed again would go to the main window.
+    ASSERT_TRUE(MenuTakesKeys()) << "the context menu closed before its keys";
+}
+
+// Closes the viewer and waits for its process to end: closing takes the viewer
+// a while after its window has gone, and until then it may take the activation.
+bool CloseViewer(HWND viewer) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(viewer, &pid);
+    HANDLE p = pid ? ::OpenProcess(SYNCHRONIZE, FALSE, pid) : nullptr;
+    if (!p)
+        return !::IsWindow(viewer);
+    ::PostMessageW(viewer, WM_CLOSE, 0, 0);
+    // Up to 5 s was measured with the load average at 80; room beyond that.
+    const bool ended = ::WaitForSingleObject(p, 15000) == WAIT_OBJECT_0;
+    ::CloseHandle(p);
+    return ended;
 }
 
 // The main window is back and takes a right click again: shown, enabled, no
@@ -71,8 +88,7 @@ void ExpectEffect(Tandrel& app, Effect e) {
             [&] { return (v = ::FindWindowW(nullptr, L"Tandrel ヘルプ")) != nullptr; }, 15s))
             << "no help viewer";
         if (v) {
-            ::PostMessageW(v, WM_CLOSE, 0, 0);
-            WaitUntil([&] { return !::IsWindow(v); }, 5s);
+            EXPECT_TRUE(CloseViewer(v)) << "the help viewer did not close";
         }
         break;
     }

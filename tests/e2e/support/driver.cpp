@@ -714,15 +714,7 @@ bool ChooseMenuPath(HWND main, const std::wstring& mnemonics) {
         RightClick(at.x, at.y);
         if (!WaitMenuOpen())
             continue;
-        // Wine may read the X focus events of a window that was active a
-        // moment ago (a dialog just closed) only in the menu's own loop, and
-        // a stale focus-out there cancels the menu. Once the menu's window
-        // has answered a message its loop runs; a menu that then stays open
-        // a moment has read what was waiting and takes the key.
-        DWORD_PTR ignored = 0;
-        if (HWND m = ShownMenu())
-            ::SendMessageTimeoutW(m, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
-        if (!HoldsFor(&MenuShown, 100ms)) {
+        if (!MenuTakesKeys()) {
             std::cerr << "the menu closed before its key (attempt " << attempt << ")\n";
             continue;
         }
@@ -736,6 +728,18 @@ bool ChooseMenuPath(HWND main, const std::wstring& mnemonics) {
         return WaitMenuClosed();
     }
     return false;
+}
+
+bool MenuTakesKeys() {
+    // Wine may read the X focus events of a window that was active a moment
+    // ago (a dialog just closed) only in the menu's own loop, and a stale
+    // focus-out there cancels the menu. Once the menu's window has answered
+    // a message its loop runs; a menu that then stays open a moment has read
+    // what was waiting and takes the key.
+    DWORD_PTR ignored = 0;
+    if (HWND m = ShownMenu())
+        ::SendMessageTimeoutW(m, MN_GETHMENU, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    return HoldsFor(&MenuShown, 100ms);
 }
 
 bool WaitMenuOpen(std::chrono::milliseconds timeout) {

@@ -184,6 +184,8 @@ void Settle(std::chrono::milliseconds ms = 150ms);
 // when it happened in time.
 bool WaitMenuOpen(std::chrono::milliseconds timeout = 5s);
 bool WaitMenuClosed(std::chrono::milliseconds timeout = 5s);
+// The shown menu runs its loop and stays open: a key sent now reaches it.
+bool MenuTakesKeys();
 
 // Opens the main window's context menu (right click at a free spot) and
 // chooses the item by its mnemonic letter; true when the menu was open for
