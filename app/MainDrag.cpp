@@ -42,6 +42,16 @@ DropProblem SendToTarget(HWND h, UINT msg, WPARAM wp, LPARAM lp, DWORD_PTR* resu
     return DropProblem::None;
 }
 
+// Loaded at the first use, not at start: most runs never drag.
+HCURSOR LoadDragCursor() {
+    if (HCURSOR c = Screen.CursorHandle(crMultiDrag))
+        return c;
+    return Screen.SetCursorHandle(
+        crMultiDrag, UniqueCursor(static_cast<HCURSOR>(
+                         ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_MULTIDRAG),
+                                      IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE))));
+}
+
 bool IsDragSource(int id) {
     return id == Ldec || id == Pcolor;
 }
@@ -88,20 +98,10 @@ void TMainForm::MouseCaptureLost(int id) {
         DragInputEvent(DragInput::CaptureLost);
 }
 
-HCURSOR TMainForm::LoadDragCursor() {
-    // Loaded at the first use, not at start: most runs never drag.
-    if (HCURSOR c = Screen.CursorHandle(crMultiDrag))
-        return c;
-    return Screen.SetCursorHandle(
-        crMultiDrag, UniqueCursor(static_cast<HCURSOR>(
-                         ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_MULTIDRAG),
-                                      IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE))));
-}
-
 bool TMainForm::SetDragSourceCursor(HWND under, WORD hit) {
     // Over the label or the swatch the pointer shows that they can be
     // dragged; while a drag runs its own cursor rules.
-    if (hit != HTCLIENT || FDragging || Screen.Cursor() != crDefault)
+    if (hit != HTCLIENT || Dragging() || Screen.Cursor() != crDefault)
         return false;
     if (under != Control(Ldec) && under != Control(Pcolor))
         return false;

@@ -100,7 +100,6 @@ public:
     // Sending values to another program: a drag from the decimal label or
     // the swatch is under way.
     bool Dragging() const;
-    HCURSOR LoadDragCursor();
     // WM_SETCURSOR over a drag source; true when the cursor was set.
     bool SetDragSourceCursor(HWND under, WORD hit);
 
