@@ -221,7 +221,9 @@ fi
 if [ -n "${TANDREL_LOGPIXELS:-}" ]; then
     step "prefix: DPI" "$run_logs/prefix.log" wine reg add 'HKCU\Control Panel\Desktop' \
         /v LogPixels /t REG_DWORD /d "$TANDREL_LOGPIXELS" /f
-    step "prefix: DPI" "$run_logs/prefix.log" wineserver -k
+    # The new DPI is read by the next server. This one may have ended by
+    # itself already, and then -k finds nothing to end: not a failure.
+    wineserver -k >>"$run_logs/prefix.log" 2>&1 || true
     step "prefix: DPI" "$run_logs/prefix.log" wineserver -w
 fi
 
