@@ -88,9 +88,9 @@ fi
 [ "$part" != pick ] || exit 0
 
 # From outside, on one warm wineserver of the same prefix and display.
-export DISPLAY=$display WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
-export LANG=${TANDREL_LANG:-ja_JP.UTF-8} LC_ALL=${TANDREL_LANG:-ja_JP.UTF-8}
+export DISPLAY=$display WINEPREFIX=$work/prefix
+# shellcheck source=tools/lib/wine-env.sh
+. tools/lib/wine-env.sh
 if [ ! -d "$WINEPREFIX" ]; then
     # Only the start-up part: the runner prepares the prefix.
     TANDREL_DISPLAY=$display TANDREL_PREFIX=$WINEPREFIX \

@@ -33,7 +33,9 @@ if [ "$build" -eq 1 ]; then
     cmake --preset windows >/dev/null
     cmake --build --preset windows --target Tandrel tandrel_help >/dev/null
 fi
-[ -f "$bin/Tandrel.exe" ] && [ -f "$bin/Tandrel.chm" ] || fail "no build in $bin"
+if [ ! -f "$bin/Tandrel.exe" ] || [ ! -f "$bin/Tandrel.chm" ]; then
+    fail "no build in $bin"
+fi
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$root/build/windows/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in build/windows/CMakeCache.txt"
@@ -66,23 +68,6 @@ stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 315532800)
 
 mkdir -p "$out"
 zip=$out/$name-win64.zip
-python3 - "$stage" "$name" "$stamp" "$zip.tmp" <<'PY'
-import os, sys, time, zipfile
-stage, name, stamp, dest = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
-when = time.gmtime(max(stamp, 315532800))[:6]  # zip dates start in 1980
-entries = [name + "/"] + [name + "/" + f for f in ("Tandrel.exe", "Tandrel.chm", "README.txt")]
-with zipfile.ZipFile(dest, "w") as z:
-    for e in entries:
-        info = zipfile.ZipInfo(e, when)
-        info.create_system = 0  # MS-DOS attributes: the same on every host
-        if e.endswith("/"):
-            info.external_attr = 0x10  # directory
-            z.writestr(info, b"")
-        else:
-            info.external_attr = 0x20  # archive
-            info.compress_type = zipfile.ZIP_DEFLATED
-            with open(os.path.join(stage, e), "rb") as f:
-                z.writestr(info, f.read(), compresslevel=9)
-PY
+python3 tools/package_zip.py "$stage" "$name" "$stamp" "$zip.tmp"
 mv -f "$zip.tmp" "$zip"
 echo "package: $zip"

@@ -15,6 +15,7 @@ PACKAGES=(
   fp-utils
   python3
   clang libclang-rt-14-dev lld clang-tidy clang-format
+  shellcheck
 )
 
 SUDO=""

@@ -19,7 +19,12 @@
 #                      X side (tools/xinput) is started on the display and
 #                      its loopback port passed on in TANDREL_XINPUT_PORT
 #   TANDREL_DLLOVERRIDES  more WINEDLLOVERRIDES entries, after the runner's own
-set -uo pipefail
+#
+# Each step of the runner's own (the display, the prefix, the X input side)
+# is checked. When one fails it says which, keeps that step's log (under
+# WINE_ROOT/logs/; the template's: WINE_ROOT/template.log) and exits with 3;
+# otherwise the exit code is the program's.
+set -euo pipefail
 
 if [ $# -lt 1 ]; then
     echo "usage: $0 PROGRAM.exe [ARGS...]" >&2
@@ -31,27 +36,33 @@ shift
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 program_dir=$(cd "$(dirname "$program")" && pwd)
 root=${TANDREL_WINE_ROOT:-$(dirname "$program_dir")/wine}
-mkdir -p "$root"
+mkdir -p "$root/logs"
 template=$root/template
 
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEARCH=win64
-# No Mono/Gecko installers (offline machines) and no menu or desktop entries.
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d${TANDREL_DLLOVERRIDES:+;$TANDREL_DLLOVERRIDES}"
-export LANG=${TANDREL_LANG:-ja_JP.UTF-8}
-export LC_ALL=$LANG
+# shellcheck source=tools/lib/wine-env.sh
+. "$here/lib/wine-env.sh"
 
 started_xvfb=""
 private_prefix=""
+booting=""
 xinput_pid=""
 xinput_dir=""
+# This run's logs; kept only when a step of the runner's own failed.
+run_logs=$(mktemp -d "$root/logs/run.XXXXXX")
+keep_logs=""
+# shellcheck disable=SC2317 # invoked by the EXIT trap
 cleanup() {
+    set +e
     if [ -n "$xinput_pid" ]; then
         kill "$xinput_pid" 2>/dev/null
         wait "$xinput_pid" 2>/dev/null
     fi
     if [ -n "$xinput_dir" ]; then
         rm -rf "$xinput_dir"
+    fi
+    if [ -n "$booting" ]; then
+        WINEPREFIX=$booting wineserver -k >/dev/null 2>&1
+        WINEPREFIX=$booting wineserver -w >/dev/null 2>&1
     fi
     if [ -n "${WINEPREFIX:-}" ]; then
         wineserver -k >/dev/null 2>&1
@@ -64,9 +75,33 @@ cleanup() {
     if [ -n "$private_prefix" ]; then
         rm -rf "$private_prefix"
     fi
+    if [ -z "$keep_logs" ]; then
+        rm -rf "$run_logs"
+    fi
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
+
+# fail STEP LOG MESSAGE: a step of the runner's own went wrong.
+fail() {
+    keep_logs=1
+    echo "wine-run: step '$1' failed: $3" >&2
+    if [ -s "$2" ]; then
+        echo "wine-run: its log: $2" >&2
+    fi
+    exit 3
+}
+
+# step NAME LOG COMMAND...: runs the command with its output added to LOG.
+step() {
+    local name=$1 log=$2 rc=0
+    shift 2
+    echo "+ $*" >>"$log"
+    "$@" >>"$log" 2>&1 || rc=$?
+    if [ "$rc" -ne 0 ]; then
+        fail "$name" "$log" "'$*' exited with $rc"
+    fi
+}
 
 # --- display -----------------------------------------------------------------
 if [ -n "${TANDREL_DISPLAY:-}" ]; then
@@ -74,9 +109,8 @@ if [ -n "${TANDREL_DISPLAY:-}" ]; then
 else
     # shellcheck source=tools/lib/xvfb.sh
     . "$here/lib/xvfb.sh"
-    if ! xvfb_start started_xvfb "${TANDREL_SCREEN:-1280x1024x24}"; then
-        echo "wine-run: Xvfb did not start" >&2
-        exit 3
+    if ! xvfb_start started_xvfb "${TANDREL_SCREEN:-1280x1024x24}" "$run_logs/xvfb.log"; then
+        fail Xvfb "$run_logs/xvfb.log" "no display within 5 s"
     fi
     export DISPLAY=$xvfb_display
 fi
@@ -84,85 +118,92 @@ fi
 # --- prefix ------------------------------------------------------------------
 # Bumped whenever the template's contents change, so older build trees
 # prepare theirs again.
-template_stamp="tandrel-template 5: unmanaged, Wine fonts, Japanese UI fonts, one linked file"
+template_stamp="tandrel-template 6: unmanaged, Wine fonts, Japanese UI fonts, one linked file"
 
-template_ready() { # PREFIX
-    [ -f "$1/.ready" ] && [ "$(cat "$1/.ready")" = "$template_stamp" ]
+# reg_has FILE KEY ENTRY: the Wine registry file holds ENTRY (the start of a
+# value's line) under KEY (as the file spells it, backslashes doubled).
+reg_has() {
+    # From the environment: awk -v would undo the doubled backslashes.
+    REG_KEY="[$2]" REG_ENTRY=$3 awk '
+        BEGIN { key = ENVIRON["REG_KEY"]; entry = ENVIRON["REG_ENTRY"] }
+        /^\[/ { inside = (substr($0, 1, length(key)) == key); next }
+        inside && substr($0, 1, length(entry)) == entry { found = 1; exit }
+        END { exit !found }' "$1"
 }
 
-# The Japanese Windows UI fonts are not here; the proportional IPA P Gothic
-# is the closest in widths (the monospaced IPA Gothic, Wine's fallback,
-# makes every label far wider than on Windows). Replacements give the
-# missing faces as aliases; the font links give Tahoma and the dialog fonts
-# their Japanese glyphs from it, as MS UI Gothic does on Windows.
-map_japanese_fonts() {
+# A prepared prefix holds the stamp, a finished first boot and everything
+# added to it; anything less (a boot that was killed, a step that failed in an
+# older runner) is made again.
+template_ok() { # PREFIX
+    local p=$1 f
+    [ -f "$p/.ready" ] && [ "$(cat "$p/.ready")" = "$template_stamp" ] || return 1
+    for f in .update-timestamp system.reg user.reg userdef.reg \
+        drive_c/windows/system32/kernel32.dll drive_c/windows/Fonts/tahoma.ttf \
+        drive_c/windows/Fonts/marlett.ttf; do
+        [ -s "$p/$f" ] || return 1
+    done
+    reg_has "$p/user.reg" 'Software\\Wine\\X11 Driver' '"Managed"="N"' &&
+        reg_has "$p/user.reg" 'Software\\Wine\\Fonts\\Replacements' '"MS UI Gothic"="IPAPGothic"' &&
+        reg_has "$p/system.reg" 'Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes' \
+            '"MS Shell Dlg"="MS UI Gothic"' &&
+        reg_has "$p/system.reg" \
+            'Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink' '"Tahoma"='
+}
+
+# The template is made beside its place and moved there only once complete
+# and checked, so a run cut short leaves no half prefix for the next one.
+make_template() {
+    local new=$root/template.new log=$root/template.log reg
+    : >"$log"
+    rm -rf "$new"
+    booting=$new
+    step "prefix: first boot" "$log" env WINEPREFIX="$new" wineboot -i
+    # Without a window manager Wine waits ~2 s whenever it hides a window
+    # with a caption; unmanaged windows avoid that.
+    step "prefix: unmanaged windows" "$log" env WINEPREFIX="$new" wine reg add \
+        'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
     # Wine does not look into fonts-wine's folder by itself; from the
     # prefix's Fonts folder it takes Marlett (the caption buttons), Tahoma
     # and the rest.
     local wine_fonts=/usr/share/wine/fonts
-    if [ -d "$wine_fonts" ]; then
-        cp "$wine_fonts"/*.ttf "$template/drive_c/windows/Fonts/"
-    else
-        echo "wine-run: $wine_fonts is missing (tools/setup.sh installs fonts-wine)" >&2
+    if [ ! -d "$wine_fonts" ]; then
+        fail "prefix: Wine fonts" "$log" "$wine_fonts is missing (tools/setup.sh installs fonts-wine)"
     fi
-    local reg=$template/tandrel-fonts.reg
-    python3 - "$reg" <<'PY'
-import sys
-def multi(*items):
-    data = "".join(i + "\0" for i in items) + "\0"
-    raw = data.encode("utf-16-le")
-    return "hex(7):" + ",".join(f"{b:02x}" for b in raw)
-# One linked file, as MS UI Gothic's one file on Windows. The monospaced IPA
-# Gothic holds no glyph the proportional one lacks, yet a second entry gets
-# loaded (0.45 MiB) whenever Wine looks for a glyph no font has: its edit
-# control asks for the widths of characters 0 to 255 when given a font.
-link = multi("ipagp.ttf,IPAPGothic")
-lines = ["Windows Registry Editor Version 5.00", ""]
-lines += ["[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]"]
-for face, to in [("MS UI Gothic", "IPAPGothic"), ("MS PGothic", "IPAPGothic"),
-                 ("ＭＳ Ｐゴシック", "IPAPGothic"), ("MS Gothic", "IPAGothic"),
-                 ("ＭＳ ゴシック", "IPAGothic"), ("Meiryo UI", "IPAPGothic")]:
-    lines.append(f'"{face}"="{to}"')
-lines += ["", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]"]
-for face, to in [("MS Shell Dlg", "MS UI Gothic"), ("MS Shell Dlg 2", "Tahoma")]:
-    lines.append(f'"{face}"="{to}"')
-lines += ["", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]"]
-# Bold faces are linked by their full names (window captions use Tahoma Bold).
-for face in ["Tahoma", "Tahoma Bold", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif",
-             "Segoe UI", "Segoe UI Bold", "MS UI Gothic"]:
-    lines.append(f'"{face}"={link}')
-open(sys.argv[1], "w", encoding="utf-16").write("\r\n".join(lines) + "\r\n")
-PY
-    WINEPREFIX=$template wine regedit /S "$(WINEPREFIX=$template winepath -w "$reg")" >/dev/null 2>&1
+    step "prefix: Wine fonts" "$log" cp "$wine_fonts"/*.ttf "$new/drive_c/windows/Fonts/"
+    reg=$new/tandrel-fonts.reg
+    step "prefix: Japanese fonts" "$log" python3 "$here/wine_fonts_reg.py" "$reg"
+    step "prefix: Japanese fonts" "$log" env WINEPREFIX="$new" wine regedit /S \
+        "$(WINEPREFIX=$new winepath -w "$reg")"
     rm -f "$reg"
+    # The registry reaches its files when the server ends.
+    step "prefix: shut down" "$log" env WINEPREFIX="$new" wineserver -w
+    booting=""
+    echo "$template_stamp" >"$new/.ready"
+    if ! template_ok "$new"; then
+        fail "prefix: check" "$log" "$new lacks a key or a font it must hold"
+    fi
+    rm -rf "$template"
+    mv "$new" "$template"
 }
 
 prepare_template() {
     # One template per build tree; the lock keeps parallel first runs apart.
     exec 9>"$root/template.lock"
     flock 9
-    if ! template_ready "$template"; then
-        rm -rf "$template"
-        WINEPREFIX=$template wineboot -i >/dev/null 2>&1
-        # Without a window manager Wine waits ~2 s whenever it hides a window
-        # with a caption; unmanaged windows avoid that.
-        WINEPREFIX=$template wine reg add 'HKCU\Software\Wine\X11 Driver' \
-            /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-        map_japanese_fonts
-        WINEPREFIX=$template wineserver -w
-        echo "$template_stamp" >"$template/.ready"
+    if ! template_ok "$template"; then
+        make_template
     fi
     flock -u 9
     exec 9>&-
 }
 
 if [ -n "${TANDREL_PREFIX:-}" ]; then
-    export WINEPREFIX=$TANDREL_PREFIX
-    if ! template_ready "$WINEPREFIX"; then
+    if ! template_ok "$TANDREL_PREFIX"; then
         prepare_template
-        rm -rf "$WINEPREFIX"
-        cp -a "$template" "$WINEPREFIX"
+        rm -rf "$TANDREL_PREFIX"
+        cp -a "$template" "$TANDREL_PREFIX"
     fi
+    export WINEPREFIX=$TANDREL_PREFIX
 else
     prepare_template
     private_prefix=$(mktemp -d "${TMPDIR:-/tmp}/tandrel-prefix.XXXXXX")
@@ -178,29 +219,29 @@ else
 fi
 
 if [ -n "${TANDREL_LOGPIXELS:-}" ]; then
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
-        /d "$TANDREL_LOGPIXELS" /f >/dev/null 2>&1
-    wineserver -k >/dev/null 2>&1
-    wineserver -w >/dev/null 2>&1
+    step "prefix: DPI" "$run_logs/prefix.log" wine reg add 'HKCU\Control Panel\Desktop' \
+        /v LogPixels /t REG_DWORD /d "$TANDREL_LOGPIXELS" /f
+    # The new DPI is read by the next server. This one may have ended by
+    # itself already, and then -k finds nothing to end: not a failure.
+    wineserver -k >>"$run_logs/prefix.log" 2>&1 || true
+    step "prefix: DPI" "$run_logs/prefix.log" wineserver -w
 fi
 
 # --- X input -----------------------------------------------------------------
 if [ "${TANDREL_INPUT:-}" = x ]; then
     xinput=${TANDREL_XINPUT_SERVER:-$(dirname "$program_dir")/host/tandrel-xinput}
     if [ ! -x "$xinput" ]; then
-        echo "wine-run: TANDREL_INPUT=x needs $xinput (built with the windows preset)" >&2
-        exit 3
+        fail "X input" /dev/null "TANDREL_INPUT=x needs $xinput (built with the windows preset)"
     fi
     xinput_dir=$(mktemp -d)
-    "$xinput" "$xinput_dir/port" &
+    "$xinput" "$xinput_dir/port" >"$run_logs/xinput.log" 2>&1 &
     xinput_pid=$!
     for _ in $(seq 1 200); do
         if [ -s "$xinput_dir/port" ] || ! kill -0 "$xinput_pid" 2>/dev/null; then break; fi
         sleep 0.02
     done
     if [ ! -s "$xinput_dir/port" ]; then
-        echo "wine-run: the X input side did not start" >&2
-        exit 3
+        fail "X input" "$run_logs/xinput.log" "$xinput gave no port within 4 s"
     fi
     TANDREL_XINPUT_PORT=$(cat "$xinput_dir/port")
     export TANDREL_XINPUT_PORT
@@ -210,6 +251,6 @@ fi
 wine "$program" "$@" &
 child=$!
 trap 'kill "$child" 2>/dev/null; exit 143' TERM INT HUP
-wait "$child"
-rc=$?
+rc=0
+wait "$child" || rc=$?
 exit "$rc"

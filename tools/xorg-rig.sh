@@ -45,21 +45,22 @@ for i in "${!monitors[@]}"; do
         m=${m%'*'}
     fi
     [[ $m =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "bad monitor '$m' in '$layout'"
-    widths[$i]=${BASH_REMATCH[1]}
-    heights[$i]=${BASH_REMATCH[2]}
-    xs[$i]=${BASH_REMATCH[3]}
-    ys[$i]=${BASH_REMATCH[4]}
+    widths[i]=${BASH_REMATCH[1]}
+    heights[i]=${BASH_REMATCH[2]}
+    xs[i]=${BASH_REMATCH[3]}
+    ys[i]=${BASH_REMATCH[4]}
     r=$((xs[i] + widths[i]))
     b=$((ys[i] + heights[i]))
     [ $r -gt $fb_w ] && fb_w=$r
     [ $b -gt $fb_h ] && fb_h=$b
 done
 [ ${#monitors[@]} -le 16 ] || fail "the dummy driver has 16 outputs"
-[ $primary -ge 0 ] || fail "no primary ('*') in '$layout'"
+[ "$primary" -ge 0 ] || fail "no primary ('*') in '$layout'"
 
 # --- a free display --------------------------------------------------------------
 work=$(mktemp -d "${TMPDIR:-/tmp}/tandrel-rig.XXXXXX")
 xorg_pid=""
+# shellcheck disable=SC2317 # invoked by the EXIT trap
 cleanup() {
     if [ -n "$xorg_pid" ]; then
         kill "$xorg_pid" 2>/dev/null

@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include "failure_report.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -97,6 +99,7 @@ Process Process::Start(const fs::path& exe, const std::wstring& args, const fs::
                           &si, &pi))
         throw std::runtime_error("CreateProcess failed for " + Narrow(exe.wstring()));
     ::CloseHandle(pi.hThread);
+    NoteStarted(pi.hProcess, pi.dwProcessId, exe);
     Process p;
     p.process_ = pi.hProcess;
     p.pid_ = pi.dwProcessId;
