@@ -51,15 +51,14 @@ void TDesktopForm::FormShow() {
     const RECT vs = VirtualScreenRect();
     FVirtualX = vs.left;
     FVirtualY = vs.top;
-    FVirtualWidth = vs.right - vs.left;
-    FVirtualHeight = vs.bottom - vs.top;
-    // Whole again (the system owns the region it was given), set while
-    // hidden: on a hidden window it would make a second surface of the screen.
+    const int width = vs.right - vs.left, height = vs.bottom - vs.top;
+    // The region goes back to the whole window while it is hidden: the
+    // system owns the region it was given, and a region set on a shown
+    // window would, under Wine, make a second surface of the whole screen.
     ::SetWindowRgn(Handle(), nullptr, FALSE);
-    SetBounds(FVirtualX, FVirtualY, FVirtualWidth, FVirtualHeight);
+    SetBounds(FVirtualX, FVirtualY, width, height);
 
-    FBitmap.Create(FVirtualWidth, FVirtualHeight);
-    FBitmapRect = {0, 0, FBitmap.Width(), FBitmap.Height()};
+    FBitmap.Create(width, height);
     if (!FBitmap.Valid())
         return;
     // The desktop's DC uses screen coordinates, so the virtual screen starts
@@ -73,7 +72,7 @@ void TDesktopForm::FormShow() {
 
 void TDesktopForm::FormPaint(HDC dc) {
     if (FBitmap.Valid())
-        ::BitBlt(dc, 0, 0, FBitmapRect.right, FBitmapRect.bottom, FBitmap.Dc(), 0, 0, SRCCOPY);
+        ::BitBlt(dc, 0, 0, FBitmap.Width(), FBitmap.Height(), FBitmap.Dc(), 0, 0, SRCCOPY);
 }
 
 void TDesktopForm::EmptyUntilRelease(bool capture) {
@@ -96,7 +95,6 @@ void TDesktopForm::FormHide() {
     if (HDC dc = ::GetDC(Handle()))
         ::ReleaseDC(Handle(), dc);
     FBitmap.Reset();
-    FBitmapRect = {0, 0, 0, 0};
     Screen.SetCursor(crDefault);
 }
 

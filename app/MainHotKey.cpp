@@ -26,7 +26,7 @@ void TMainForm::UnregisterStartHotKey() {
 void TMainForm::StartHotKeyPressed() {
     // A dialog or the menu of ours is open, pick mode runs or a drag is under
     // way: the key does nothing, as Start cannot be pressed then either.
-    if (SettingForm || VersionForm || FPicking || FDragging)
+    if (SettingForm || VersionForm || FPickMode.Picking() || FDragging)
         return;
     GUITHREADINFO gui{};
     gui.cbSize = sizeof(gui);

@@ -107,7 +107,11 @@ void TMainForm::FormClose() {
     CloseHelp();
 }
 
-bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
+bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    if (PickHookMessage(msg, wp, lp)) {
+        *result = 0;
+        return true;
+    }
     switch (msg) {
     case WM_HOTKEY:
         if (wp == kStartHotKeyId)
