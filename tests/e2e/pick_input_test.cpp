@@ -131,7 +131,10 @@ TEST(PickInput, NoInputOfPickModeReachesTheProgramUnderThePicture) {
             ASSERT_TRUE(
                 WaitUntil([&] { return Visible(s.overlay()) && Visible(s.magnifier()); }, 5s));
         } else {
-            ASSERT_TRUE(s.EnterPickMode());
+            ASSERT_TRUE(s.EnterPickMode())
+                << "main " << Visible(s.main()) << " overlay " << Visible(s.overlay())
+                << " magnifier " << Visible(s.magnifier()) << " alive " << ::IsWindow(s.main())
+                << " foreground " << ::GetForegroundWindow() << " main " << s.main();
         }
         EXPECT_TRUE(OverlayInFront(s)) << "foreground " << ::GetForegroundWindow();
         const POINT p = FreePoint(c, s.magnifier(), ++n);
