@@ -223,7 +223,11 @@ void TMainForm::RunPickViewAction(PickAction a, const PickActions& actions) {
 }
 
 void TMainForm::Nudge(Point at, Point step) {
-    ::SetCursorPos(at.x + step.x, at.y + step.y);
+    // From where this thread sees the pointer now: the hook thread's look
+    // may come before the last move reached the system.
+    POINT p{at.x, at.y};
+    ::GetCursorPos(&p);
+    ::SetCursorPos(p.x + step.x, p.y + step.y);
     // A move of no distance lets the mouse hook see the new place.
     INPUT in{};
     in.type = INPUT_MOUSE;

@@ -13,6 +13,10 @@ bool OverPicture(PickState phase, bool insideMagnifier) {
            phase == PickState::WaitingForRelease;
 }
 
+bool IsArrow(PickKey k) {
+    return k == PickKey::Left || k == PickKey::Up || k == PickKey::Right || k == PickKey::Down;
+}
+
 bool Consume(bool& held) {
     const bool was = held;
     held = false;
@@ -29,9 +33,10 @@ bool PickInputFilter::Swallow(PickState phase, HookInput in, PickKey key, OtherB
     case HookInput::Move:
         return false;
     case HookInput::KeyDown:
-        // Enter, Escape and the arrows belong to pick mode from Start on;
-        // other keys go on to the window with the keys, the overlay.
-        if (phase == PickState::Idle || key == PickKey::Other)
+        // Enter and Escape belong to pick mode from Start on; other keys go
+        // on to the window with the keys, the overlay. So do the arrows:
+        // kept, they stop the pointer's nudge under Wine's X driver.
+        if (phase == PickState::Idle || key == PickKey::Other || IsArrow(key))
             return false;
         keyHeld_[k] = true;
         return true;

@@ -46,17 +46,20 @@ Step Button(S phase, H in, OtherButton b, bool swallow) {
 
 } // namespace
 
-// Pick mode's keys reach no other program from Start on, press and release;
-// the keys it does not use go on to the overlay, which has the keys.
+// Enter and Escape reach no other program from Start on, press and release;
+// the other keys go on to the overlay, which has the keys.
 TEST(PickInputFilter, PickModesKeysAreKeptFromStartToTheEndWithTheirReleases) {
-    for (const PickKey k : {PickKey::Enter, PickKey::Escape, PickKey::Left, PickKey::Up,
-                            PickKey::Right, PickKey::Down})
+    for (const PickKey k : {PickKey::Enter, PickKey::Escape})
         for (const S phase : {S::Arming, S::Active, S::WaitingForRelease}) {
             SCOPED_TRACE(PickKeyName(k));
             Feed({Key(phase, H::KeyDown, k, true), Key(phase, H::KeyUp, k, true)});
             // The release comes after pick mode has ended: still kept.
             Feed({Key(phase, H::KeyDown, k, true), Key(S::Idle, H::KeyUp, k, true)});
         }
+    // The arrows go on to the overlay, which holds the keys: a kept arrow
+    // would stop the pointer's nudge under Wine's X driver.
+    for (const PickKey k : {PickKey::Left, PickKey::Up, PickKey::Right, PickKey::Down})
+        Feed({Key(S::Active, H::KeyDown, k, false), Key(S::Active, H::KeyUp, k, false)});
     Feed({
         Key(S::Active, H::KeyDown, PickKey::Other, false),
         Key(S::Active, H::KeyUp, PickKey::Other, false),
