@@ -74,7 +74,7 @@ const Fitted kSettingCaptions[] = {
 };
 const Fitted kVersionCaptions[] = {
     {L"Tandrel Version ",                   Kind::Label,      102, 155},
-    {L"無償のフリーソフトウェア（無保証）", Kind::Label,      238, 357},
+    {L"フリーソフトウェア（無保証）",       Kind::Label,      238, 357},
     {L"OK(&O)",                             Kind::PushButton,  75, 113},
 };
 // clang-format on

@@ -33,10 +33,12 @@ bool CloseViewer(HWND viewer) {
 }
 
 // The main window is back and takes a right click again: shown, enabled, no
-// menu up.
+// menu up, and active for good. A dialog that has just closed hands the
+// activation back a while later under load; a menu opened before that is
+// cancelled by the change and loses its key.
 bool MainIsBack(HWND main) {
     return WaitUntil([&] { return ::IsWindowVisible(main) && ::IsWindowEnabled(main); }, 5s, 5ms) &&
-           WaitMenuClosed();
+           WaitMenuClosed() && WaitActivatedToStay(main);
 }
 
 enum class Effect { PickMode, SettingDialog, HelpViewer, VersionDialog, Exit };
