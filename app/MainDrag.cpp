@@ -99,13 +99,14 @@ void TMainForm::MouseCaptureLost(int id) {
 }
 
 bool TMainForm::SetDragSourceCursor(HWND under, WORD hit) {
-    // Over the label or the swatch the pointer shows that they can be
-    // dragged; while a drag runs its own cursor rules.
+    // Over the label or the swatch a hand shows that they can be taken;
+    // while a drag runs its own cursor rules. Not the drag cursor itself:
+    // the user sees the drag begin when the pointer changes again.
     if (hit != HTCLIENT || Dragging() || Screen.Cursor() != crDefault)
         return false;
     if (under != Control(Ldec) && under != Control(Pcolor))
         return false;
-    HCURSOR c = LoadDragCursor();
+    HCURSOR c = ::LoadCursorW(nullptr, IDC_HAND);
     if (!c)
         return false;
     ::SetCursor(c);

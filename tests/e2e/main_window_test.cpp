@@ -149,10 +149,10 @@ TEST_F(MainWindow, TabWalksTheControlsInTheirOrder) {
 // The two drag sources say what a drag does.
 const wchar_t kDragHint[] = L"ドラッグして、縦に並んだ 3 つの入力欄に 10 進の値を入れます";
 
-// Over the drag sources the pointer is the drag cursor; over the 16進 label,
-// which is not one, the arrow. Handles are compared with each other, not
+// Over the drag sources the pointer is a hand; over the 16進 label, which is
+// not one, the arrow. Handles are compared with each other, not
 // with this process's own arrow.
-TEST_F(MainWindow, TheDragSourcesShowTheDragCursor) {
+TEST_F(MainWindow, TheDragSourcesShowAHand) {
     HWND w = app.Start();
     ASSERT_TRUE(w);
     auto current = [] {
@@ -176,16 +176,16 @@ TEST_F(MainWindow, TheDragSourcesShowTheDragCursor) {
         },
         5s);
     moveOnto("Ldec");
-    HCURSOR drag = nullptr;
+    HCURSOR hand = nullptr;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            drag = current();
-            return drag && drag != plain;
+            hand = current();
+            return hand && hand != plain;
         },
         3s))
         << "the plain cursor over 10進";
     moveOnto("Pcolor");
-    EXPECT_TRUE(WaitUntil([&] { return current() == drag; }, 3s))
+    EXPECT_TRUE(WaitUntil([&] { return current() == hand; }, 3s))
         << "the swatch shows another cursor";
     moveOnto("Lhex");
     EXPECT_TRUE(WaitUntil([&] { return current() == plain; }, 3s)) << "no arrow again off them";
