@@ -16,11 +16,7 @@ constexpr POINT kSwatchPoint{650, 410}; // red 50, green 150, blue 200
 const std::string kIni = "[Setting]\r\nMon=0\r\nHotKey=Ctrl+Shift+P\r\n";
 
 void PressCtrlShiftP() {
-    KeyDown(VK_CONTROL);
-    KeyDown(VK_SHIFT);
-    Tap('P');
-    KeyUp(VK_SHIFT);
-    KeyUp(VK_CONTROL);
+    Chord({VK_CONTROL, VK_SHIFT, 'P'});
 }
 
 // Wine may activate a window just shown once more a moment later (as its X

@@ -317,8 +317,6 @@ TEST(SingleInstance, ClosingFromTheSystemMenuEndsTheProgramWithZero) {
     ::SetForegroundWindow(w);
     ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == w; }, 3s));
     // Alt+F4 is the system menu's close.
-    KeyDown(VK_MENU);
-    Tap(VK_F4);
-    KeyUp(VK_MENU);
+    Chord({VK_MENU, VK_F4});
     EXPECT_EQ(app.WaitExit().value_or(1234), 0u);
 }

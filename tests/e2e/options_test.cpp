@@ -312,11 +312,7 @@ TEST(HotKeyDialog, RegistersAKeyThatThenStartsAPick) {
     ASSERT_TRUE(c.field && c.status && c.ok);
     EXPECT_EQ(WindowText(c.status), L"開始キーはありません。");
     ASSERT_EQ(FocusOf(d), c.field);
-    KeyDown(VK_CONTROL);
-    KeyDown(VK_SHIFT);
-    Tap('P');
-    KeyUp(VK_SHIFT);
-    KeyUp(VK_CONTROL);
+    Chord({VK_CONTROL, VK_SHIFT, 'P'});
     EXPECT_TRUE(WaitUntil(
         [&] {
             return ::SendMessageW(c.field, HKM_GETHOTKEY, 0, 0) ==
@@ -335,11 +331,7 @@ TEST(HotKeyDialog, RegistersAKeyThatThenStartsAPick) {
             return false;
         },
         3s));
-    KeyDown(VK_CONTROL);
-    KeyDown(VK_SHIFT);
-    Tap('P');
-    KeyUp(VK_SHIFT);
-    KeyUp(VK_CONTROL);
+    Chord({VK_CONTROL, VK_SHIFT, 'P'});
     ASSERT_TRUE(WaitUntil([&] { return !Visible(s.main()) && Visible(s.overlay()); }, 5s, 5ms));
     ASSERT_TRUE(s.ClickPick(kSwatchPoint));
     EXPECT_EQ(s.Read(), ValuesOf(0x00C89632)) << Show(s.Read());

@@ -128,18 +128,7 @@ TEST(PickExits, ClosingTheOverlayOrTheMagnifierEndsPickModeWithTheOldValues) {
              EXPECT_TRUE(
                  WaitUntil([&] { return FocusOf(session.overlay()) == session.overlay(); }, 3s))
                  << "the keys are with " << Narrow(ClassName(FocusOf(session.overlay())));
-             // When the overlay's X focus arrives, Wine sets the key state to
-             // the X keyboard's, where Alt is up: an Alt sent just before is
-             // let go again. F4 goes once Alt has held.
-             bool held = false;
-             for (int i = 0; i < 5 && !held; ++i) {
-                 KeyDown(VK_MENU);
-                 held =
-                     !WaitUntil([] { return !(::GetAsyncKeyState(VK_MENU) & 0x8000); }, 300ms, 5ms);
-             }
-             EXPECT_TRUE(held) << "Alt did not stay down";
-             Tap(VK_F4);
-             KeyUp(VK_MENU);
+             Chord({VK_MENU, VK_F4});
          }},
         {"WM_CLOSE to the overlay",
          [](Session& session) { ::PostMessageW(session.overlay(), WM_CLOSE, 0, 0); }},

@@ -309,9 +309,7 @@ public:
             // a wait about time.
             if (!HoldsFor([&] { return ::GetForegroundWindow() == main_; }, 50ms))
                 return false;
-            KeyDown(VK_MENU);
-            Tap('S');
-            KeyUp(VK_MENU);
+            Chord({VK_MENU, 'S'});
         } else {
             ClickStart();
         }

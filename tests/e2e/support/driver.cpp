@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <iostream>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -660,6 +661,31 @@ void QuickTap(WORD vk) {
     in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
     ::SendInput(2, in, sizeof(INPUT));
     WaitAsync(vk, false, kSentKeyWait);
+}
+
+void Chord(std::initializer_list<WORD> vks) {
+    if (Input() == InputPath::X) {
+        for (WORD vk : vks)
+            KeyDown(vk);
+        for (auto it = std::rbegin(vks); it != std::rend(vks); ++it)
+            KeyUp(*it);
+        return;
+    }
+    std::vector<INPUT> in;
+    const auto key = [&](WORD vk, DWORD flags) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        i.ki.dwFlags = flags | (vk >= VK_PRIOR && vk <= VK_DOWN ? KEYEVENTF_EXTENDEDKEY : 0);
+        in.push_back(i);
+    };
+    for (WORD vk : vks)
+        key(vk, 0);
+    for (auto it = std::rbegin(vks); it != std::rend(vks); ++it)
+        key(*it, KEYEVENTF_KEYUP);
+    ::SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+    WaitAsync(*vks.begin(), false, kSentKeyWait);
 }
 
 // The X window Wine made for a top-level window (a property Wine keeps on

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -171,6 +172,12 @@ void Tap(WORD vk);
 void QuickClick(int x, int y);
 void QuickTap(WORD vk);
 void QuickMove(int x, int y);
+// A shortcut: the keys pressed in order, then let go in reverse. On the
+// SendInput path all go in one call: when a Wine window gets the X focus,
+// Wine sets its modifier state back to the X keyboard's, where nothing sent
+// this way is down, so a Ctrl sent on its own can be let go before the key
+// after it arrives.
+void Chord(std::initializer_list<WORD> vks);
 POINT CursorPos();
 // On the X path, the X server's answer about the keyboard focus (for test
 // messages); empty otherwise.
