@@ -1,6 +1,7 @@
 #include "tandrel/settings.h"
 
 #include "tandrel/color.h"
+#include "tandrel/sample.h"
 
 #include <cstdint>
 
@@ -117,6 +118,8 @@ void StoreOptionEdits(IniDocument& ini, const OptionEdits& e) {
     };
     text(L"CopyFormat", e.copyFormat);
     text(L"HotKey", e.hotKey);
+    if (e.sample)
+        ini.Set(L"Setting", L"Sample", FormatIniInteger(NormalizeSample(*e.sample)));
 }
 
 } // namespace tandrel

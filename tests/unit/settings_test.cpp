@@ -271,3 +271,18 @@ TEST(OptionEdits, ReadoutIsOffUnlessSetNonZero) {
     for (const auto& [text, on] : cases)
         EXPECT_EQ(LoadReadout(IniDocument::Parse(text)), on) << text;
 }
+
+TEST(OptionEdits, SampleIsWrittenOnceChosenAsOneOfTheFourSizes) {
+    const std::pair<std::optional<int>, std::string> cases[] = {
+        {std::nullopt, "[Setting]\r\nGap=5\r\n"},  {3, "[Setting]\r\nGap=5\r\nSample=3\r\n"},
+        {7, "[Setting]\r\nGap=5\r\nSample=7\r\n"}, {1, "[Setting]\r\nGap=5\r\nSample=1\r\n"},
+        {4, "[Setting]\r\nGap=5\r\nSample=1\r\n"},
+    };
+    for (const auto& [sample, after] : cases) {
+        IniDocument doc = IniDocument::Parse("[Setting]\r\nGap=5\r\n");
+        OptionEdits e;
+        e.sample = sample;
+        StoreOptionEdits(doc, e);
+        EXPECT_EQ(doc.Serialize(), after);
+    }
+}

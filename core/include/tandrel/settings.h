@@ -59,6 +59,7 @@ struct OptionEdits {
     std::optional<bool> readout;            // [Setting] Readout
     std::optional<std::wstring> copyFormat; // [Setting] CopyFormat; empty takes the key out
     std::optional<std::wstring> hotKey;     // [Setting] HotKey; empty takes the key out
+    std::optional<int> sample;              // [Setting] Sample, normalised when written
 };
 
 // The magnifier's colour readout: off unless Readout is non-zero.
