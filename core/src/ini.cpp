@@ -269,6 +269,15 @@ bool ValidName(std::wstring_view s) {
     return !s.empty() && Trim(s).size() == s.size() && !HasLineBreakOrNul(s);
 }
 
+bool ValidSection(std::wstring_view s) {
+    return ValidName(s) && s.find(L']') == std::wstring_view::npos;
+}
+
+// A line that reads back as an entry of its section, unchanged.
+bool ValidEntry(std::wstring_view s) {
+    return ValidName(s) && s.front() != L'[' && s.front() != L';';
+}
+
 // The encoding a byte order mark names, which is then cut off; ANSI without one.
 IniEncoding TakeBom(std::string_view& bytes) {
     for (const IniEncoding e :
@@ -505,7 +514,7 @@ bool IniDocument::Remove(std::wstring_view section, std::wstring_view key) {
 }
 
 bool IniDocument::Set(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
-    if (!ValidName(section) || section.find(L']') != std::wstring_view::npos)
+    if (!ValidSection(section))
         return false;
     if (!ValidName(key) || key.find(L'=') != std::wstring_view::npos || key.front() == L'[' ||
         key.front() == L';')
@@ -571,6 +580,95 @@ LineEnding IniDocument::EndingBefore(std::size_t next) const {
         lines_[next].ending == LineEnding::Lf)
         return LineEnding::CrLf;
     return newEnding_;
+}
+
+std::vector<std::wstring> IniDocument::SectionEntries(std::wstring_view section) const {
+    std::vector<std::wstring> entries;
+    const auto header = FindSection(section);
+    if (!header)
+        return entries;
+    const std::size_t end = SectionEnd(*header);
+    for (std::size_t i = *header + 1; i < end; ++i)
+        if (IsEntry(lines_[i]))
+            entries.push_back(Decode(Raw(lines_[i])));
+    return entries;
+}
+
+void IniDocument::InsertLines(std::size_t at, const std::vector<std::string>& raws,
+                              LineEnding lastEnding) {
+    std::vector<Line> added(raws.size());
+    for (std::size_t i = 0; i < raws.size(); ++i) {
+        added[i].ending = i + 1 == raws.size() ? lastEnding : newEnding_;
+        SetRaw(added[i], raws[i]);
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+}
+
+bool IniDocument::SetSectionEntries(std::wstring_view section,
+                                    std::span<const std::wstring> entries) {
+    const auto encodedHeader = Encode(L'[' + std::wstring(section) + L']');
+    if (!ValidSection(section) || !encodedHeader)
+        return false;
+    std::vector<std::string> raws;
+    for (const std::wstring& entry : entries) {
+        auto raw = ValidEntry(entry) ? Encode(entry) : std::nullopt;
+        if (!raw)
+            return false;
+        raws.push_back(std::move(*raw));
+    }
+    if (const auto header = FindSection(section)) {
+        ReplaceEntries(*header, raws);
+    } else if (!raws.empty()) {
+        raws.insert(raws.begin(), *encodedHeader);
+        AppendLines(raws);
+    }
+    return true;
+}
+
+void IniDocument::AppendLines(const std::vector<std::string>& raws) {
+    LineEnding last = newEnding_;
+    if (!lines_.empty() && lines_.back().ending == LineEnding::None) {
+        lines_.back().ending = newEnding_;
+        last = LineEnding::None;
+    }
+    InsertLines(lines_.size(), raws, last);
+}
+
+void IniDocument::ReplaceEntries(std::size_t header, const std::vector<std::string>& raws) {
+    const std::size_t end = SectionEnd(header);
+    std::size_t first = end, last = end;
+    for (std::size_t i = header + 1; i < end; ++i) {
+        if (IsEntry(lines_[i])) {
+            first = first == end ? i : first;
+            last = i;
+        }
+    }
+    if (first == end) { // none yet: after the header
+        if (raws.empty())
+            return;
+        LineEnding ending = EndingBefore(header + 1);
+        if (lines_[header].ending == LineEnding::None) {
+            lines_[header].ending = newEnding_; // the file's last line; the entries follow it
+            ending = LineEnding::None;
+        }
+        InsertLines(header + 1, raws, ending);
+        return;
+    }
+    const LineEnding ending = lines_[last].ending;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    if (!raws.empty()) {
+        InsertLines(first, raws, ending);
+        return;
+    }
+    Line& before = lines_[first - 1];
+    // It is the file's last line now; an empty one keeps its ending, else
+    // the blank line would go with it.
+    if (ending == LineEnding::None)
+        before.ending = Raw(before).empty() ? before.ending : LineEnding::None;
+    else if (before.ending == LineEnding::Cr && Raw(lines_[first]).empty() &&
+             lines_[first].ending == LineEnding::Lf)
+        before.ending = LineEnding::CrLf; // else the two would read back as one ending
 }
 
 std::string IniDocument::Serialize() const {

@@ -389,3 +389,79 @@ TEST(IniRemove, TakesOutTheLineGetReadsAndKeepsTheRest) {
         EXPECT_EQ(doc.Serialize(), c.after) << c.before;
     }
 }
+
+namespace {
+
+struct EntriesCase {
+    const char* name;
+    std::string before;
+    std::vector<std::wstring> entries;
+    std::string after;
+};
+
+const EntriesCase kEntriesCases[] = {
+    {"new file", "", {L"AA", L"BB"}, "[H]\r\nAA\r\nBB\r\n"},
+    {"new file, nothing to write", "", {}, ""},
+    {"replaced, other sections byte for byte",
+     "[A]\r\n k = 1 \r\n[H]\r\nold\r\nk=v\r\n[B]\n x\n",
+     {L"AA"},
+     "[A]\r\n k = 1 \r\n[H]\r\nAA\r\n[B]\n x\n"},
+    {"blanks and comments around the entries stay, those between go",
+     "[H]\r\n; ours\r\nold1\r\n\r\n;between\r\nold2\r\n\r\n; about B\r\n[B]\r\n",
+     {L"AA", L"BB", L"CC"},
+     "[H]\r\n; ours\r\nAA\r\nBB\r\nCC\r\n\r\n; about B\r\n[B]\r\n"},
+    {"emptied", "[H]\r\nold1\r\nold2\r\n\r\n[B]\r\n", {}, "[H]\r\n\r\n[B]\r\n"},
+    {"emptied, last line had no ending", "[A]\r\n[H]\r\nold", {}, "[A]\r\n[H]"},
+    {"emptied, a blank line before the last stays", "[H]\n\nold", {}, "[H]\n\n"},
+    {"no final ending stays so", "[H]\r\nold", {L"AA", L"BB"}, "[H]\r\nAA\r\nBB"},
+    {"header as last line", "[A]\nk=1\n[H]", {L"AA"}, "[A]\nk=1\n[H]\nAA"},
+    {"header only, then others", "[H]\r\n\r\n[B]\r\n", {L"AA"}, "[H]\r\nAA\r\n\r\n[B]\r\n"},
+    {"appended, no blank line", "[A]\nk=1", {L"AA"}, "[A]\nk=1\n[H]\nAA"},
+    {"first of two sections only",
+     "[h]\r\nold\r\n[H]\r\nkeep\r\n",
+     {L"AA"},
+     "[h]\r\nAA\r\n[H]\r\nkeep\r\n"},
+    {"own endings of the replaced last line kept",
+     "[H]\r\nold1\rold2\n[B]\r\n",
+     {L"AA", L"BB"},
+     "[H]\r\nAA\r\nBB\n[B]\r\n"},
+    // "[H]\r" then an empty "\n" line would read back as one CR LF.
+    {"CR header before an empty LF line when emptied", "[H]\rold\r\n\n[B]\r", {}, "[H]\r\n\n[B]\r"},
+    {"CR file", "[A]\rk=1\r", {L"AA", L"BB"}, "[A]\rk=1\r[H]\rAA\rBB\r"},
+};
+
+} // namespace
+
+TEST(IniSectionEntries, ReplacesTheEntriesOnly) {
+    for (const EntriesCase& c : kEntriesCases) {
+        SCOPED_TRACE(c.name);
+        IniDocument ini = IniDocument::Parse(c.before);
+        ASSERT_TRUE(ini.SetSectionEntries(L"H", c.entries));
+        EXPECT_EQ(ini.SectionEntries(L"H"), c.entries);
+        EXPECT_EQ(ini.Serialize(), c.after);
+        EXPECT_EQ(IniDocument::Parse(ini.Serialize()).SectionEntries(L"H"), c.entries);
+    }
+}
+
+TEST(IniSectionEntries, ReadsEveryLineThatHoldsSomething) {
+    const IniDocument ini = IniDocument::Parse("x\n[h]\n  a b \n\n; c\n k = v\n[d\n[H]\ny\n");
+    EXPECT_EQ(ini.SectionEntries(L"H"), (std::vector<std::wstring>{L"  a b ", L" k = v", L"[d"}));
+    EXPECT_TRUE(ini.SectionEntries(L"None").empty());
+}
+
+TEST(IniSectionEntries, RefusesWhatWouldNotReadBackAndChangesNothing) {
+    const std::vector<std::vector<std::wstring>> cases = {
+        {L"AA", L""}, {L" AA"},  {L"AA\t"},  {L"[AA]"},   {L";AA"},
+        {L"A\r\nB"},  {L"A\nB"}, {L"A\0B"s}, {L"\u8272"},
+    };
+    const std::string file = "[H]\r\nold\r\n";
+    for (const auto& entries : cases) {
+        IniDocument ini = IniDocument::Parse(file);
+        EXPECT_FALSE(ini.SetSectionEntries(L"H", entries));
+        EXPECT_EQ(ini.Serialize(), file);
+    }
+    IniDocument ini = IniDocument::Parse(file);
+    EXPECT_FALSE(ini.SetSectionEntries(L"H]", std::vector<std::wstring>{L"AA"}));
+    EXPECT_FALSE(ini.SetSectionEntries(L"", std::vector<std::wstring>{L"AA"}));
+    EXPECT_EQ(ini.Serialize(), file);
+}

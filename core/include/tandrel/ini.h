@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,25 @@ public:
     // the file still ends as it did. False when there was no such key.
     bool Remove(std::wstring_view section, std::wstring_view key);
 
+    // The lines of the first matching section that hold something (neither
+    // blank nor a comment: key lines and any others), decoded, as they stand.
+    std::vector<std::wstring> SectionEntries(std::wstring_view section) const;
+
+    // Puts entries in place of the lines SectionEntries reads: from the first
+    // of them to the last, with any blank or comment line between them; blank
+    // and comment lines before the first and after the last stay, and so does
+    // every line outside the section. Without entries yet they go after the
+    // header; without the section, "[section]" and the entries are appended
+    // (nothing at all for no entries). Line endings follow Set: the last
+    // entry takes the ending of the line it replaces, and a lone CR left
+    // before an empty LF line becomes CR LF so the blank line stays; when the
+    // entries go from the end of a file without a final ending, the line
+    // before them loses its ending unless it is empty (it would go too).
+    // Returns false and changes nothing when the section name is one Set
+    // refuses, or an entry is empty, has outer blanks, starts with '[' or
+    // ';', contains a line break or NUL, or cannot be encoded.
+    bool SetSectionEntries(std::wstring_view section, std::span<const std::wstring> entries);
+
     // The bytes to write, in the file's encoding with its byte-order mark.
     std::string Serialize() const;
 
@@ -118,6 +138,16 @@ private:
     std::size_t SectionEnd(std::size_t header) const;
     // The ending for a line added before lines_[next].
     LineEnding EndingBefore(std::size_t next) const;
+    // Inserts lines with the new ending before lines_[at]; the last takes
+    // lastEnding.
+    void InsertLines(std::size_t at, const std::vector<std::string>& raws, LineEnding lastEnding);
+    // At the end of the file, which keeps a last line without an ending.
+    void AppendLines(const std::vector<std::string>& raws);
+    // The entries of the section at lines_[header], for SetSectionEntries.
+    void ReplaceEntries(std::size_t header, const std::vector<std::string>& raws);
+    static bool IsEntry(const Line& line) {
+        return line.kind == Kind::Key || line.kind == Kind::Other;
+    }
 
     IniEncoding encoding_ = IniEncoding::Ansi;
     LineEnding newEnding_ = LineEnding::CrLf;
