@@ -1,5 +1,7 @@
 #include "tandrel/color.h"
 
+#include <algorithm>
+
 namespace tandrel {
 
 ColorComponents SplitColor(TColor c) {
@@ -43,6 +45,12 @@ ColorTexts MakeColorTexts(TColor c) {
     const ColorComponents p = SplitColor(c);
     return {DecimalText(p.red), DecimalText(p.green), DecimalText(p.blue),
             HexText(p.red),     HexText(p.green),     HexText(p.blue)};
+}
+
+std::wstring RgbHexText(TColor c) {
+    const ColorComponents p = SplitColor(c);
+    return HexText(std::clamp(p.red, 0, 255)) + HexText(std::clamp(p.green, 0, 255)) +
+           HexText(std::clamp(p.blue, 0, 255));
 }
 
 std::optional<std::wstring> MakeClipboardText(const ColorTexts& t) {

@@ -35,6 +35,10 @@ struct ColorTexts {
 
 ColorTexts MakeColorTexts(TColor c);
 
+// "RRGGBB", upper case, of the components held to 0..255 (a failed read, blue
+// -1, gives "FFFF00").
+std::wstring RgbHexText(TColor c);
+
 // The two clipboard lines, each ended by CR LF; nothing when any field is empty.
 std::optional<std::wstring> MakeClipboardText(const ColorTexts& shown);
 
