@@ -1,5 +1,7 @@
 #include "tandrel/copyformat.h"
 
+#include "tandrel/contrast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -97,12 +99,16 @@ int Percent(double f) {
     return static_cast<int>(std::lround(f * 100.0));
 }
 
+bool SameName(std::wstring_view a, std::wstring_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](wchar_t x, wchar_t y) { return Lower(x) == Lower(y); });
+}
+
 } // namespace
 
 std::optional<std::wstring_view> CopyPreset(std::wstring_view name) {
     for (const Preset& p : kPresets)
-        if (std::equal(p.name.begin(), p.name.end(), name.begin(), name.end(),
-                       [](wchar_t a, wchar_t b) { return Lower(a) == Lower(b); }))
+        if (SameName(p.name, name))
             return p.format;
     return std::nullopt;
 }
@@ -166,6 +172,18 @@ CopyFormatChoice ClassifyCopyFormat(const std::optional<std::wstring>& value) {
     if (!ParseCopyFormat(value))
         return {CopyFormatKind::Unreadable, 0};
     return {CopyFormatKind::Custom, 0};
+}
+
+bool IsContrastPreset(std::wstring_view name) {
+    return SameName(name, L"wcag");
+}
+
+std::wstring ContrastCopyText(TColor foreground, TColor background) {
+    const double ratio = ContrastRatio(foreground, background);
+    std::wstring text = ContrastRatioText(ratio);
+    text.replace(text.find(L' '), 3, L":"); // "4.53 : 1" -> "4.53:1"
+    return text + L' ' + ContrastGrade(ratio) + L" #" + RgbHexText(foreground) + L" on #" +
+           RgbHexText(background);
 }
 
 } // namespace tandrel

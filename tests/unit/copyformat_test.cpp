@@ -143,3 +143,35 @@ TEST(CopyFormatChoice, EveryListedPresetIsOneAndInItsPlace) {
                   (CopyFormatChoice{CopyFormatKind::Preset, i}));
     }
 }
+
+TEST(ContrastCopy, RatioGradeAndBothColours) {
+    // Colours as the screen gives them: 0x00BBGGRR.
+    struct Case {
+        TColor fg, bg;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {0x00767676, 0x00FFFFFF, L"4.54:1 AA #767676 on #FFFFFF"},
+        {0x00000000, 0x00FFFFFF, L"21.00:1 AAA #000000 on #FFFFFF"},
+        {0x00FFFFFF, 0x00000000, L"21.00:1 AAA #FFFFFF on #000000"},
+        {0x00777777, 0x00FFFFFF, L"4.48:1 AA large #777777 on #FFFFFF"},
+        // #A96800 on white is 4.4996: shown as 4.50, and not AA.
+        {0x000068A9, 0x00FFFFFF, L"4.50:1 AA large #A96800 on #FFFFFF"},
+        {0x00FFFFFF, 0x00FFFFFF, L"1.00:1 fail #FFFFFF on #FFFFFF"},
+        {kBlue, 0x00000000, L"4.97:1 AA #3A7BD5 on #000000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ContrastCopyText(c.fg, c.bg), c.text);
+}
+
+TEST(ContrastCopy, WcagIsTheContrastPresetOnly) {
+    EXPECT_TRUE(IsContrastPreset(L"wcag"));
+    EXPECT_TRUE(IsContrastPreset(L"WCAG"));
+    EXPECT_FALSE(IsContrastPreset(L"wcag2"));
+    EXPECT_FALSE(IsContrastPreset(L""));
+    EXPECT_FALSE(IsContrastPreset(L"css-hex"));
+    // It names two colours, so it is none of the one-colour presets.
+    EXPECT_FALSE(CopyPreset(L"wcag").has_value());
+    for (const std::wstring_view name : CopyPresetNames())
+        EXPECT_FALSE(IsContrastPreset(name)) << std::wstring(name);
+}

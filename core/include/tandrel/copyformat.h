@@ -51,4 +51,11 @@ struct CopyFormatChoice {
 };
 CopyFormatChoice ClassifyCopyFormat(const std::optional<std::wstring>& value);
 
+// The contrast window's own preset, "wcag" (any case), for two colours at
+// once; it is not one of the single-colour presets above.
+bool IsContrastPreset(std::wstring_view name);
+// The ratio, the best level for normal text and both colours, foreground
+// first: "4.53:1 AA #767676 on #FFFFFF".
+std::wstring ContrastCopyText(TColor foreground, TColor background);
+
 } // namespace tandrel
