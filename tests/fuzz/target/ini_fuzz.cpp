@@ -7,9 +7,16 @@
 // - every line not rewritten survives byte for byte, in order, with its own
 //   ending (lines are split here independently of the document's parser);
 // - a last line without an ending stays without one.
+// And for the [History] section, on its own parse of the same bytes: the
+// history read (at a size the input picks) and written back with a few more
+// picks reads back as written, the settings read as before, and (where the
+// section can be found on the code units: all but the double-byte code page)
+// only the section's entries changed.
+#include "tandrel/history.h"
 #include "tandrel/ini.h"
 #include "tandrel/settings.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -226,6 +233,13 @@ int Pick(std::uint64_t& h, int loaded) {
     return i < 8 ? kValues[i] : loaded;
 }
 
+std::uint64_t Hash(std::string_view bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const char c : bytes)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
 void Check(std::string_view bytes, const AnsiCodec& codec) {
     IniDocument doc = IniDocument::Parse(bytes, codec);
     CHECK(doc.Serialize() == bytes);
@@ -233,9 +247,7 @@ void Check(std::string_view bytes, const AnsiCodec& codec) {
     const StoredSettings loaded = LoadStoredSettings(doc);
     CHECK(loaded.setting.Gap >= 1 && loaded.setting.Gap <= 50);
 
-    std::uint64_t h = 1469598103934665603ull;
-    for (const char c : bytes)
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    std::uint64_t h = Hash(bytes);
     StoredSettings want;
     want.form = {Pick(h, loaded.form.x), Pick(h, loaded.form.y)};
     want.monitor = {Pick(h, loaded.monitor.x), Pick(h, loaded.monitor.y)};
@@ -284,11 +296,153 @@ void Check(std::string_view bytes, const AnsiCodec& codec) {
         CHECK(got.back().ending != kNone);
 }
 
+// --- the [History] section ----------------------------------------------------
+
+bool SkipBlanks(const Line& l, std::size_t& i) {
+    i = 0;
+    while (i < l.text.size() && Blank(l.text[i]))
+        ++i;
+    return i < l.text.size();
+}
+
+// A section header: '[' first, a ']' after it; its name trimmed into name.
+bool IsHeader(const Line& l, std::u32string* name) {
+    std::size_t i = 0;
+    if (!SkipBlanks(l, i) || l.text[i] != U'[')
+        return false;
+    const std::size_t close = l.text.find(U']', i + 1);
+    if (close == std::u32string::npos)
+        return false;
+    std::size_t b = i + 1, e = close;
+    while (b < e && Blank(l.text[b]))
+        ++b;
+    while (e > b && Blank(l.text[e - 1]))
+        --e;
+    *name = l.text.substr(b, e - b);
+    return true;
+}
+
+// Neither blank, nor a comment, nor a header.
+bool IsEntryLine(const Line& l) {
+    std::size_t i = 0;
+    std::u32string name;
+    return SkipBlanks(l, i) && l.text[i] != U';' && !IsHeader(l, &name);
+}
+
+// Where the written entries go: in[0, head) stays, then the new lines, then
+// in[tail, end).
+struct Splice {
+    std::size_t head = 0, tail = 0;
+    bool header = false; // "[History]" opens the new lines
+};
+
+Splice FindSplice(const std::vector<Line>& in) {
+    std::u32string name;
+    std::size_t h = 0;
+    while (h < in.size() && !(IsHeader(in[h], &name) && SameNoCase(name, U"History")))
+        ++h;
+    if (h == in.size())
+        return {in.size(), in.size(), true};
+    std::size_t end = h + 1, first = 0, last = 0;
+    for (; end < in.size() && !IsHeader(in[end], &name); ++end) {
+        if (IsEntryLine(in[end])) {
+            first = first ? first : end;
+            last = end;
+        }
+    }
+    if (!first)
+        return {h + 1, h + 1, false};
+    return {first, last + 1, false};
+}
+
+// The one kept line whose ending may change: the one before the new lines,
+// when it was the file's last, or when the entries went and a lone CR would
+// run into an empty LF line after it, or when the file's last line went.
+bool EndingMayChange(const Line& in, const Line& out, const std::vector<Line>& got, std::size_t at,
+                     bool added, bool lastLineWent) {
+    if (in.ending == kNone)
+        return out.ending != kNone;
+    if (added)
+        return false;
+    if (lastLineWent)
+        return !in.text.empty() && out.ending == kNone;
+    return in.ending == kCr && out.ending == kCrLf && at + 1 < got.size() &&
+           got[at + 1].text.empty() && got[at + 1].ending == kLf;
+}
+
+void CheckHistoryLines(const std::vector<Line>& in, const std::vector<Line>& got,
+                       const std::vector<std::u32string>& entries) {
+    const Splice sp = FindSplice(in);
+    std::vector<std::u32string> added;
+    if (!entries.empty() && sp.header)
+        added.push_back(U"[History]");
+    added.insert(added.end(), entries.begin(), entries.end());
+    CHECK(got.size() == sp.head + added.size() + (in.size() - sp.tail));
+    for (std::size_t i = 0; i < added.size(); ++i)
+        CHECK(got[sp.head + i].text == added[i]);
+    const bool lastLineWent =
+        sp.tail == in.size() && sp.tail > sp.head && in.back().ending == kNone;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (i >= sp.head && i < sp.head + added.size())
+            continue;
+        const std::size_t from = i < sp.head ? i : i - added.size() + (sp.tail - sp.head);
+        CHECK(got[i].text == in[from].text);
+        if (got[i].ending != in[from].ending)
+            CHECK(i + 1 == sp.head &&
+                  EndingMayChange(in[from], got[i], got, i, !added.empty(), lastLineWent));
+    }
+    // A blank line left last keeps its ending: the file then ends with one.
+    const bool blankLeftLast = lastLineWent && in[sp.head - 1].text.empty();
+    if (!in.empty() && !got.empty() && !blankLeftLast)
+        CHECK((in.back().ending == kNone) == (got.back().ending == kNone));
+    if (in.empty() && !got.empty())
+        CHECK(got.back().ending != kNone);
+}
+
+void CheckHistory(std::string_view bytes, const AnsiCodec& codec, bool unitsHaveAsciiMeaning) {
+    IniDocument doc = IniDocument::Parse(bytes, codec);
+    const StoredSettings before = LoadStoredSettings(doc);
+    std::uint64_t h = Hash(bytes) * 0x9E3779B97F4A7C15ull;
+    const int size = static_cast<int>(h % 65);
+    h >>= 8;
+    ColorHistory history = LoadHistory(doc, size);
+    CHECK(history.Colors().size() <= static_cast<std::size_t>(size));
+    // A few picks: new colours, or a repeat of the oldest held.
+    for (unsigned k = h & 3; k > 0; --k) {
+        h >>= 2;
+        const bool repeat = (h & 1) && !history.Colors().empty();
+        history.Add(repeat ? history.Colors().back() : static_cast<TColor>((h >> 1) & 0xFFFFFF));
+        h >>= 13;
+    }
+    StoreHistory(doc, history);
+    const std::string out = doc.Serialize();
+    const IniDocument again = IniDocument::Parse(out, codec);
+    CHECK(again.Encoding() == doc.Encoding());
+    CHECK(LoadHistory(again, size).Colors() == history.Colors());
+    const StoredSettings after = LoadStoredSettings(again);
+    CHECK(after.form == before.form && after.monitor == before.monitor);
+    CHECK(after.setting.Gap == before.setting.Gap && after.setting.Mon == before.setting.Mon);
+
+    const Layout li = LayoutOf(bytes), lo = LayoutOf(out);
+    CHECK(lo.bom == li.bom);
+    CHECK(lo.tail == li.tail);
+    if (!unitsHaveAsciiMeaning)
+        return;
+    std::vector<std::u32string> entries;
+    for (const TColor c : history.Colors()) {
+        const std::wstring t = RgbHexText(c);
+        entries.emplace_back(t.begin(), t.end());
+    }
+    CheckHistoryLines(Lines(li), Lines(lo), entries);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Check(bytes, {});
     Check(bytes, {DbcsDecode, DbcsEncode});
+    CheckHistory(bytes, {}, true);
+    CheckHistory(bytes, {DbcsDecode, DbcsEncode}, false);
     return 0;
 }
