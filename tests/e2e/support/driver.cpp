@@ -98,7 +98,8 @@ Process Process::Start(const fs::path& exe, const std::wstring& args, const fs::
     PROCESS_INFORMATION pi{};
     if (!::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(),
                           &si, &pi))
-        throw std::runtime_error("CreateProcess failed for " + Narrow(exe.wstring()));
+        throw std::runtime_error("CreateProcess failed for " + Narrow(exe.wstring()) +
+                                 " (error " + std::to_string(::GetLastError()) + ")");
     ::CloseHandle(pi.hThread);
     NoteStarted(pi.hProcess, pi.dwProcessId, exe);
     Process p;
