@@ -111,9 +111,15 @@ TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
     }
     // Nor while the context menu is open.
     {
+        // The card may still take the front back once more (its X focus
+        // arriving late), and a menu whose window loses the focus so closes
+        // at once: the main window first holds the front.
+        ::SetForegroundWindow(s.main());
+        ASSERT_TRUE(WaitActivatedToStay(s.main()));
         const POINT at = MenuClickPoint(s.main());
         RightClick(at.x, at.y);
-        ASSERT_TRUE(WaitUntil([] { return ::FindWindowW(L"#32768", nullptr) != nullptr; }, 5s));
+        ASSERT_TRUE(WaitMenuOpen());
+        ASSERT_TRUE(MenuTakesKeys());
         PressCtrlShiftP();
         // As above, a wait about time.
         EXPECT_TRUE(HoldsFor([&] { return !Visible(s.overlay()); }, 600ms))
