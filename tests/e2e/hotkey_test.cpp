@@ -19,18 +19,10 @@ void PressCtrlShiftP() {
     Chord({VK_CONTROL, VK_SHIFT, 'P'});
 }
 
-// Wine may activate a window just shown once more a moment later (as its X
-// window gets the focus), taking the front back from the card: asked again
-// until it holds.
+// The card's own X focus, read late, also sets the modifier keys back to the
+// X keyboard's: the shortcut goes once the card has held the front a while.
 bool CardInFront(Session& s) {
-    return WaitUntil(
-        [&] {
-            if (::GetForegroundWindow() == s.card())
-                return true;
-            ::SetForegroundWindow(s.card());
-            return false;
-        },
-        3s);
+    return BringToFront(s.card());
 }
 
 // The thread of w runs a menu's loop.
@@ -114,8 +106,7 @@ TEST(StartHotKey, DoesNothingWhileADialogOrTheMenuIsOpenOrPickModeRuns) {
         // The card may still take the front back once more (its X focus
         // arriving late), and a menu whose window loses the focus so closes
         // at once: the main window first holds the front.
-        ::SetForegroundWindow(s.main());
-        ASSERT_TRUE(WaitActivatedToStay(s.main()));
+        ASSERT_TRUE(BringToFront(s.main()));
         const POINT at = MenuClickPoint(s.main());
         RightClick(at.x, at.y);
         ASSERT_TRUE(WaitMenuOpen());

@@ -323,14 +323,7 @@ TEST(HotKeyDialog, RegistersAKeyThatThenStartsAPick) {
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(d); }, 5s)) << Narrow(WindowText(c.status));
 
     // From another program's window the key starts a pick.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            if (::GetForegroundWindow() == s.card())
-                return true;
-            ::SetForegroundWindow(s.card());
-            return false;
-        },
-        3s));
+    ASSERT_TRUE(BringToFront(s.card()));
     Chord({VK_CONTROL, VK_SHIFT, 'P'});
     ASSERT_TRUE(WaitUntil([&] { return !Visible(s.main()) && Visible(s.overlay()); }, 5s, 5ms));
     ASSERT_TRUE(s.ClickPick(kSwatchPoint));

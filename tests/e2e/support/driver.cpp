@@ -86,6 +86,15 @@ bool WaitActivatedToStay(HWND w, std::chrono::milliseconds timeout) {
     return false;
 }
 
+bool BringToFront(HWND w) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ::SetForegroundWindow(w);
+        if (WaitActivatedToStay(w, 2s))
+            return true;
+    }
+    return false;
+}
+
 // --- processes -----------------------------------------------------------------
 
 Process Process::Start(const fs::path& exe, const std::wstring& args, const fs::path& workingDir) {
@@ -98,8 +107,8 @@ Process Process::Start(const fs::path& exe, const std::wstring& args, const fs::
     PROCESS_INFORMATION pi{};
     if (!::CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(),
                           &si, &pi))
-        throw std::runtime_error("CreateProcess failed for " + Narrow(exe.wstring()) +
-                                 " (error " + std::to_string(::GetLastError()) + ")");
+        throw std::runtime_error("CreateProcess failed for " + Narrow(exe.wstring()) + " (error " +
+                                 std::to_string(::GetLastError()) + ")");
     ::CloseHandle(pi.hThread);
     NoteStarted(pi.hProcess, pi.dwProcessId, exe);
     Process p;

@@ -51,6 +51,10 @@ bool HoldsFor(const std::function<bool()>& pred, std::chrono::milliseconds span)
 // of another program (the help viewer) activates itself a while after it is
 // shown; a menu opened before that closes at once and loses its key.
 bool WaitActivatedToStay(HWND w, std::chrono::milliseconds timeout = 5s);
+// Brings w to the front (as a person's click on it would) until it has held
+// it a while: Wine may hand the front back once more to a window it activated
+// a moment ago, when that window's X focus arrives late.
+bool BringToFront(HWND w);
 
 // A started program, killed at the end of the scope if it still runs.
 class Process {
