@@ -254,7 +254,16 @@ bool THistoryForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
 }
 
 void THistoryForm::NameControls() {
-    SetAccessibleName(Control(LBhistory), L"色の履歴");
+    // Wine's list object names no rows: the row with the focus is the value.
+    SetAccessibleName(Control(LBhistory), L"色の履歴", [this] {
+        const auto row = static_cast<int>(
+            ::SendMessageW(Control(LBhistory), LB_GETCARETINDEX, 0, 0));
+        const auto c = RowColor(row);
+        if (!c)
+            return std::wstring(L"なし");
+        return HashHexText(*c) + L" (" + std::to_wstring(row + 1) + L" / " +
+               std::to_wstring(FHistory.Colors().size()) + L")";
+    });
     auto slot = [this](const std::optional<TColor> ContrastPair::*which) {
         return [this, which] {
             const auto c = FPair.*which;
