@@ -221,7 +221,8 @@ bool THistoryForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
     case WM_COMMAND:
         // A click (or an arrow key) on a row makes it the main window's colour.
         if (LOWORD(wp) == LBhistory && HIWORD(wp) == LBN_SELCHANGE) {
-            const int row = static_cast<int>(::SendMessageW(Control(LBhistory), LB_GETCURSEL, 0, 0));
+            const int row =
+                static_cast<int>(::SendMessageW(Control(LBhistory), LB_GETCURSEL, 0, 0));
             if (const auto c = RowColor(row); c && FActions.makeCurrent)
                 FActions.makeCurrent(*c);
             return true;
@@ -256,8 +257,8 @@ bool THistoryForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
 void THistoryForm::NameControls() {
     // Wine's list object names no rows: the row with the focus is the value.
     SetAccessibleName(Control(LBhistory), L"色の履歴", [this] {
-        const auto row = static_cast<int>(
-            ::SendMessageW(Control(LBhistory), LB_GETCARETINDEX, 0, 0));
+        const auto row =
+            static_cast<int>(::SendMessageW(Control(LBhistory), LB_GETCARETINDEX, 0, 0));
         const auto c = RowColor(row);
         if (!c)
             return std::wstring(L"なし");

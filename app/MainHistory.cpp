@@ -19,8 +19,8 @@ std::optional<TColor> TMainForm::PickedColor(POINT picture) const {
     // Pixels of the square beyond the picture's edge are left out.
     return SampleMean(
         frozen.Width(), frozen.Height(),
-        [&frozen](int x, int y) { return frozen.Pixel(x, y).value_or(0); },
-        {picture.x, picture.y}, FSample);
+        [&frozen](int x, int y) { return frozen.Pixel(x, y).value_or(0); }, {picture.x, picture.y},
+        FSample);
 }
 
 void TMainForm::AddPick(TColor c) {
@@ -71,9 +71,9 @@ std::optional<std::wstring> TMainForm::ContrastCopyLine() const {
 
 void TMainForm::OpenHistoryWindow() {
     if (!FHistoryForm) {
-        FHistoryForm = MakeForm<THistoryForm>(
-            this, FHistory,
-            THistoryActions{[this](TColor c) { ShowColor(c); }, [this](TColor c) { CopyColor(c); }});
+        FHistoryForm = MakeForm<THistoryForm>(this, FHistory,
+                                              THistoryActions{[this](TColor c) { ShowColor(c); },
+                                                              [this](TColor c) { CopyColor(c); }});
         PlaceHistoryWindow();
     }
     FHistoryForm->Show();

@@ -284,8 +284,8 @@ void TMainForm::CopyValues() {
         return;
     // The format of the INI file takes the colour the fields show. A clipboard
     // that cannot be had stays silent to the user.
-    const std::wstring out = ContrastCopyLine().value_or(
-        FCopyFormat ? ExpandCopyFormat(*FCopyFormat, FColor) : *text);
+    const std::wstring out =
+        ContrastCopyLine().value_or(FCopyFormat ? ExpandCopyFormat(*FCopyFormat, FColor) : *text);
     if (!SetClipboardText(Handle(), out))
         win::Trace(L"Copy: the clipboard was not set");
     if (ClassifyCopyFormat(FCopyFormatValue).kind == CopyFormatKind::Unreadable)

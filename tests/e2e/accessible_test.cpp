@@ -251,8 +251,8 @@ namespace {
 HWND g_result = nullptr;
 int g_resultChanges = 0;
 
-void CALLBACK OnResultChange(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child,
-                             DWORD, DWORD) {
+void CALLBACK OnResultChange(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
+                             DWORD) {
     if (event == EVENT_OBJECT_VALUECHANGE && hwnd == g_result && object == OBJID_CLIENT &&
         child == CHILDID_SELF)
         ++g_resultChanges;

@@ -177,7 +177,8 @@ TEST(ContrastWindow, BlackThenWhiteShow21AndEveryVerdictPassesAndJustUnderFailsN
     ASSERT_TRUE(Pick(s, CentreOf(kWhite)));
     EXPECT_TRUE(TextBecomes(w.ratio, L"21.00 : 1")) << Narrow(WindowText(w.ratio));
     for (size_t i = 0; i < w.verdicts.size(); ++i)
-        EXPECT_EQ(Narrow(WindowText(w.verdicts[i])), Narrow(std::wstring(kCheckNames[i]) + L" 合格"));
+        EXPECT_EQ(Narrow(WindowText(w.verdicts[i])),
+                  Narrow(std::wstring(kCheckNames[i]) + L" 合格"));
     // The last pick is the text, on the one before.
     EXPECT_EQ(WindowText(w.fgHex), L"#FFFFFF");
     EXPECT_EQ(WindowText(w.bgHex), L"#000000");
@@ -238,8 +239,8 @@ TEST(HistoryList, AClickOrTheKeysOnARowMakeItCurrentAndItsMenuSetsTheSlots) {
         const POINT p = RowPoint(w.list, row);
         PersonPause(rng);
         Click(p.x, p.y);
-        EXPECT_TRUE(WaitUntil([&] { return s.Read() == ValuesOf(rows[static_cast<size_t>(row)]); },
-                              3s))
+        EXPECT_TRUE(
+            WaitUntil([&] { return s.Read() == ValuesOf(rows[static_cast<size_t>(row)]); }, 3s))
             << Show(s.Read());
     }
     // Row 1 has the keys now: Down makes row 2 current.
@@ -271,8 +272,8 @@ TEST(HistoryList, AClickOrTheKeysOnARowMakeItCurrentAndItsMenuSetsTheSlots) {
     Tap('C');
     ASSERT_TRUE(WaitMenuClosed());
     const Values v = ValuesOf(rows[3]);
-    const std::wstring lines = v[0] + L", " + v[1] + L", " + v[2] + L"\r\n" + v[3] + L", " + v[4] +
-                               L", " + v[5] + L"\r\n";
+    const std::wstring lines =
+        v[0] + L", " + v[1] + L", " + v[2] + L"\r\n" + v[3] + L", " + v[4] + L", " + v[5] + L"\r\n";
     std::wstring got;
     EXPECT_TRUE(WaitUntil(
         [&] {
