@@ -37,6 +37,8 @@ void TMainForm::UpdateOptionsMenu() {
         custom += L" (読めません): " + *FCopyFormatValue;
     PMmain->SetText(PMIformatCustom, custom);
     PMmain->SetEnabled(PMIformatCustom, false);
+    for (int id = PMIsample0; id <= PMIsampleLast; ++id)
+        PMmain->SetChecked(id, 1 + 2 * (id - PMIsample0) == FSample);
 }
 
 void TMainForm::ToggleReadout() {
@@ -55,6 +57,11 @@ void TMainForm::ChooseCopyFormat(int id) {
     FCopyFormat = ParseCopyFormat(FCopyFormatValue);
     // The standard lines take the key out rather than naming them.
     FOptionEdits.copyFormat = value;
+}
+
+void TMainForm::ChooseSample(int id) {
+    FSample = NormalizeSample(1 + 2 * (id - PMIsample0));
+    FOptionEdits.sample = FSample;
 }
 
 void TMainForm::ShowUnreadableFormatBalloon() {

@@ -248,8 +248,10 @@ void TMainForm::PickColorAt(POINT p) {
     const Point origin = DesktopForm->Origin();
     FVirtualOrigin = {origin.x, origin.y};
     // Off the picture (or no picture): the values shown stay as they are.
-    if (const auto c = DesktopForm->Picture().Pixel(p.x - FVirtualOrigin.x, p.y - FVirtualOrigin.y))
+    if (const auto c = PickedColor({p.x - FVirtualOrigin.x, p.y - FVirtualOrigin.y})) {
         ShowColor(*c);
+        AddPick(*c);
+    }
 }
 
 bool TMainForm::InstallHooks() {

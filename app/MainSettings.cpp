@@ -30,6 +30,7 @@ void TMainForm::LoadSetting() {
 
     FMonitorPos = {s.monitor.x, s.monitor.y};
     FSetting = s.setting;
+    LoadPickHistory(ini.value_or(IniDocument()));
     if (ini) {
         FCopyFormatValue = ini->Get(L"Setting", L"CopyFormat");
         FCopyFormat = ParseCopyFormat(FCopyFormatValue);
@@ -75,6 +76,7 @@ void TMainForm::SaveSetting() {
     if (!win::UpdateIniFile(FExeDir + IniFileName, [&](IniDocument& ini) {
             StoreSettings(ini, s);
             StoreOptionEdits(ini, FOptionEdits);
+            StorePickHistory(ini);
         }))
         win::Trace(L"the settings were not saved");
 }

@@ -79,11 +79,20 @@ const MenuItemSpec kCopyFormatMenu[] = {
     {PMIformatCustom,      L"PMIformatCustom",   L"独自の形式",       {}, true},
 };
 
-// Items the two-colour options add go in this table too.
+// The side of the square a pick reads.
+const MenuItemSpec kSampleMenu[] = {
+    {PMIsample0,     L"PMIsample1", L"1 ピクセル(&1)", {}, true},
+    {PMIsample0 + 1, L"PMIsample3", L"3 × 3(&3)",      {}, true},
+    {PMIsample0 + 2, L"PMIsample5", L"5 × 5(&5)",      {}, true},
+    {PMIsample0 + 3, L"PMIsample7", L"7 × 7(&7)",      {}, true},
+};
+
 const MenuItemSpec kOptionsMenu[] = {
     {PMIreadout, L"PMIreadout",    L"拡大鏡に色を表示(&L)"},
     {0,          L"PMIcopyFormat", L"コピーの形式(&F)", kCopyFormatMenu},
+    {0,          L"PMIsample",     L"取得範囲(&A)", kSampleMenu},
     {PMIhotkey,  L"PMIhotkey",     L"開始キー(&K)..."},
+    {PMIhistory, L"PMIhistory",    L"履歴とコントラスト(&R)..."},
 };
 
 const MenuItemSpec kMainMenu[] = {
@@ -174,6 +183,10 @@ bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     case WM_QUERYENDSESSION:
         *result = TRUE;
         return true;
+    case WM_SHOWWINDOW:
+        if (lp == 0)
+            FollowMainWindow(wp != FALSE);
+        return false;
     case WM_SETCURSOR:
         if (SetDragSourceCursor(reinterpret_cast<HWND>(wp), LOWORD(lp))) {
             *result = TRUE;
@@ -231,9 +244,14 @@ void TMainForm::Click(int id) {
     case PMIhotkey:
         OpenHotKeyDialog();
         break;
+    case PMIhistory:
+        OpenHistoryWindow();
+        break;
     default:
         if (id >= PMIformatStandard && id < PMIformatCustom)
             ChooseCopyFormat(id);
+        else if (id >= PMIsample0 && id <= PMIsampleLast)
+            ChooseSample(id);
         break;
     }
 }
@@ -266,7 +284,9 @@ void TMainForm::CopyValues() {
         return;
     // The format of the INI file takes the colour the fields show. A clipboard
     // that cannot be had stays silent to the user.
-    if (!SetClipboardText(Handle(), FCopyFormat ? ExpandCopyFormat(*FCopyFormat, FColor) : *text))
+    const std::wstring out =
+        ContrastCopyLine().value_or(FCopyFormat ? ExpandCopyFormat(*FCopyFormat, FColor) : *text);
+    if (!SetClipboardText(Handle(), out))
         win::Trace(L"Copy: the clipboard was not set");
     if (ClassifyCopyFormat(FCopyFormatValue).kind == CopyFormatKind::Unreadable)
         ShowUnreadableFormatBalloon();

@@ -3,13 +3,16 @@
 
 #include "DesktopUnit.h"
 #include "DragFill.h"
+#include "HistoryDlg.h"
 #include "MonitorUnit.h"
 #include "tandrel/color.h"
 #include "tandrel/copyformat.h"
 #include "tandrel/drag.h"
 #include "tandrel/geometry.h"
+#include "tandrel/history.h"
 #include "tandrel/hotkey.h"
 #include "tandrel/pickmode.h"
+#include "tandrel/sample.h"
 #include "tandrel/settings.h"
 #include "tandrel/win/form.h"
 #include "tandrel/win/handles.h"
@@ -48,9 +51,12 @@ enum MainControl : int {
     // The options submenu.
     PMIreadout = 1121,
     PMIhotkey,
+    PMIhistory,
     PMIformatStandard = 1131,
     PMIformatPreset0, // one per preset, in the order of CopyPresetNames
     PMIformatCustom = PMIformatPreset0 + 8,
+    PMIsample0 = 1141, // 1 pixel, then 3 x 3, 5 x 5 and 7 x 7
+    PMIsampleLast = PMIsample0 + 3,
 };
 
 // What a second copy posts to the first's main window: show yourself.
@@ -112,6 +118,9 @@ public:
     void ToggleReadout();
     void ChooseCopyFormat(int id);
     void OpenHotKeyDialog();
+    void ChooseSample(int id);
+    // The window of the picks and the contrast between two of them.
+    void OpenHistoryWindow();
     // Registers key (or none) as the start hotkey; the old one stays when
     // the new one cannot be had.
     HotKeyState ApplyStartHotKey(const std::optional<HotKey>& key);
@@ -156,6 +165,23 @@ private:
     // Colour value and its texts.
     void ShowColor(TColor c);
     void CopyValues();
+    // What Copy puts on the clipboard for c in the current copy format.
+    std::wstring CopyTextOf(TColor c) const;
+    void CopyColor(TColor c);
+    // The wcag format's line for the contrast window's two colours; nothing
+    // unless that format is chosen and both colours are there.
+    std::optional<std::wstring> ContrastCopyLine() const;
+
+    // The history of picks and the averaged sample. The colour a pick reads
+    // at a point of the frozen picture: the mean of the Sample= square.
+    std::optional<TColor> PickedColor(POINT picture) const;
+    void AddPick(TColor c);
+    void LoadPickHistory(const IniDocument& ini);
+    void StorePickHistory(IniDocument& ini) const;
+    void PlaceHistoryWindow();
+    // The history window leaves the screen with the main window (pick mode
+    // hides it, so neither is in the frozen picture) and comes back with it.
+    void FollowMainWindow(bool shown);
 
     // Settings.
     void LoadSetting();
@@ -187,6 +213,11 @@ private:
     std::optional<HotKey> FHotKey;
     bool FHotKeyRegistered = false;
     bool FReadout = false;
+    int FSample = kSampleDefault;
+    HistorySetting FHistorySetting;
+    ColorHistory FHistory;
+    std::optional<Point> FHistoryFormPlace;
+    bool FHistoryFormAway = false; // hidden with the main window
     OptionEdits FOptionEdits;
     HWND FBalloon = nullptr; // owned by the main window's window
     bool FBalloonShown = false;
@@ -201,6 +232,9 @@ private:
     // CreatePickWindows gives them, not through those globals.
     win::FormPtr<TDesktopForm> FDesktopForm;
     win::FormPtr<TMonitorForm> FMonitorForm;
+    // Made when first opened and kept (hidden when closed) for the run; it
+    // reads FHistory, declared before it so it outlives the window.
+    win::FormPtr<THistoryForm> FHistoryForm;
     // The help viewer this run started, known by its process: the handle is
     // its one owner, replaced by a later launch and closed at the end.
     win::UniqueHandle FHelpProcess;

@@ -101,6 +101,22 @@ void StoreSettings(IniDocument& ini, const StoredSettings& s) {
     ini.Set(L"Setting", L"Mon", FormatIniBool(s.setting.Mon));
 }
 
+std::optional<Point> LoadHistoryFormPlace(const IniDocument& ini) {
+    const auto read = [&](const wchar_t* key) {
+        const auto raw = ini.Get(L"HistoryForm", key);
+        return raw ? ParseIniInteger(*raw) : std::nullopt;
+    };
+    const auto left = read(L"Left"), top = read(L"Top");
+    if (!left || !top)
+        return std::nullopt;
+    return Point{*left, *top};
+}
+
+void StoreHistoryFormPlace(IniDocument& ini, Point topLeft) {
+    ini.Set(L"HistoryForm", L"Left", FormatIniInteger(topLeft.x));
+    ini.Set(L"HistoryForm", L"Top", FormatIniInteger(topLeft.y));
+}
+
 bool LoadReadout(const IniDocument& ini) {
     return ReadIniBool(ini.Get(L"Setting", L"Readout"), false);
 }

@@ -245,3 +245,70 @@ TEST(ScreenReader, ReadsTheMagnifiersPlace) {
     Tap(VK_ESCAPE);
     EXPECT_TRUE(s.BackToIdle());
 }
+
+namespace {
+
+HWND g_result = nullptr;
+int g_resultChanges = 0;
+
+void CALLBACK OnResultChange(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD,
+                             DWORD) {
+    if (event == EVENT_OBJECT_VALUECHANGE && hwnd == g_result && object == OBJID_CLIENT &&
+        child == CHILDID_SELF)
+        ++g_resultChanges;
+}
+
+} // namespace
+
+TEST(ScreenReader, ReadsTheHistoryAndContrastWindowAndHearsANewRatio) {
+    Session s("[Setting]\r\nMon=0\r\n");
+    ASSERT_TRUE(s.Ready());
+    for (const POINT p : {POINT{530, 510}, POINT{600, 510}}) { // the card's black, then white
+        ASSERT_TRUE(s.EnterPickMode(std::nullopt, false));
+        ASSERT_TRUE(s.ClickPick(p));
+    }
+    ASSERT_TRUE(ChooseMenuPath(s.main(), L"PR"));
+    HWND w = s.tandrel().process().WaitWindow(L"THistoryForm", nullptr, 5s);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(WindowText(w), L"色の履歴とコントラスト");
+    const Row rows[] = {
+        {"LBhistory", 0, 0, 8, 24, 120, 204, L"色の履歴", L"#FFFFFF (1 / 2)"},
+        {"Pfg", 174, 6, 1, 1, 20, 20, L"文字の色", L"#FFFFFF"},
+        {"Pbg", 174, 32, 1, 1, 20, 20, L"背景の色", L"#000000"},
+        {"Presult", 0, 0, 136, 90, 186, 96, L"コントラスト",
+         L"コントラスト比 21.00 : 1。通常の文字 AA 合格、大きな文字 AA 合格、通常の文字 AAA 合格、"
+         L"大きな文字 AAA 合格、文字以外 AA 合格。"},
+    };
+    ExpectRows(w, rows, std::size(rows));
+    HWND list = nullptr, swap = nullptr, sample = nullptr;
+    for (const ChildInfo& c : Children(w)) {
+        if (c.className == L"ListBox")
+            list = c.hwnd;
+        else if (c.text == L"入れ替え(&W)")
+            swap = c.hwnd;
+        else if (c.text.find(L"文字の見本") != std::wstring::npos)
+            sample = c.hwnd;
+    }
+    ASSERT_TRUE(list && swap && sample);
+    EXPECT_EQ(Read(swap).name, std::optional<std::wstring>(L"入れ替え(W)"));
+    EXPECT_EQ(Read(sample).name, std::optional<std::wstring>(L"見本"));
+
+    // A pick that changes the ratio is announced.
+    const int rx = S(136), ry = S(90);
+    const auto result = ChildAt(w, {rx, ry, rx + S(186), ry + S(96)});
+    ASSERT_TRUE(result);
+    g_result = result->hwnd;
+    g_resultChanges = 0;
+    HWINEVENTHOOK hook =
+        ::SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                          &OnResultChange, s.tandrel().process().Id(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_TRUE(hook);
+    ASSERT_TRUE(s.EnterPickMode(std::nullopt, false));
+    ASSERT_TRUE(s.ClickPick(kSwatchPoint));
+    EXPECT_TRUE(PumpUntil([] { return g_resultChanges > 0; }, 3s)) << "no word of the new ratio";
+    ::UnhookWinEvent(hook);
+    const Said said = Read(result->hwnd);
+    EXPECT_TRUE(said.value && said.value->rfind(L"コントラスト比 ", 0) == 0 &&
+                said.value->find(L"21.00") == std::wstring::npos)
+        << Show(said.value);
+}

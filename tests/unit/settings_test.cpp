@@ -286,3 +286,24 @@ TEST(OptionEdits, SampleIsWrittenOnceChosenAsOneOfTheFourSizes) {
         EXPECT_EQ(doc.Serialize(), after);
     }
 }
+
+TEST(HistoryFormPlace, NeedsBothKeysReadableAndRoundTrips) {
+    struct Case {
+        const char* file;
+        std::optional<Point> place;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {"[HistoryForm]\r\nLeft=10\r\n", std::nullopt},
+        {"[HistoryForm]\r\nLeft=10\r\nTop=x\r\n", std::nullopt},
+        {"[HistoryForm]\r\nLeft=-800\r\nTop=0x20\r\n", Point{-800, 32}},
+        {"[Form]\r\nLeft=1\r\nTop=2\r\n", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadHistoryFormPlace(IniDocument::Parse(c.file)), c.place) << c.file;
+
+    IniDocument ini = IniDocument::Parse("[Setting]\r\nGap=5\r\n");
+    StoreHistoryFormPlace(ini, {-5, 700});
+    EXPECT_EQ(ini.Serialize(), "[Setting]\r\nGap=5\r\n[HistoryForm]\r\nLeft=-5\r\nTop=700\r\n");
+    EXPECT_EQ(LoadHistoryFormPlace(ini), (Point{-5, 700}));
+}

@@ -45,6 +45,11 @@ WindowKind KindOf(const ControlSpec& s) {
         return {kImageClass, 0, 0};
     case Kind::HotKey:
         return {HOTKEY_CLASSW, 0, 0};
+    case Kind::ListBox:
+        return {WC_LISTBOXW,
+                LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT |
+                    WS_VSCROLL,
+                WS_EX_CLIENTEDGE};
     }
     return {WC_STATICW, 0, 0};
 }

@@ -62,6 +62,12 @@ struct OptionEdits {
     std::optional<int> sample;              // [Setting] Sample, normalised when written
 };
 
+// The history and contrast window's top-left, [HistoryForm] Left and Top:
+// nothing unless both are there and read as integers (the window then opens
+// beside the main window). Written once the window has been opened.
+std::optional<Point> LoadHistoryFormPlace(const IniDocument& ini);
+void StoreHistoryFormPlace(IniDocument& ini, Point topLeft);
+
 // The magnifier's colour readout: off unless Readout is non-zero.
 bool LoadReadout(const IniDocument& ini);
 // Writes (or takes out) only the keys the edits hold.

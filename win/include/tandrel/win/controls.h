@@ -21,6 +21,9 @@ enum class Kind : std::uint8_t {
     UpDown,
     Image,  // shows a picture the form hands over at run time
     HotKey, // the system's hotkey field
+    // A list whose rows the form draws (WM_DRAWITEM) and whose texts a
+    // screen reader reads as the rows' names.
+    ListBox,
 };
 
 enum Flags : unsigned {
