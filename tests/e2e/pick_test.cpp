@@ -133,7 +133,7 @@ TEST_F(PickMode, AClickPicksAtTheReleaseAndCopyPutsTheTwoLines) {
     EXPECT_EQ(Narrow(got), Narrow(want));
 }
 
-TEST_F(PickMode, EnterPicksAtItsReleaseAndTheArrowsNudgeThePointer) {
+TEST_F(PickMode, EnterPicksAtItsPressAndTheArrowsNudgeThePointer) {
     std::mt19937 rng(kSeed + 1);
     POINT p = Away(rng, 40);
     ASSERT_TRUE(s().EnterPickMode(p));
@@ -161,10 +161,9 @@ TEST_F(PickMode, EnterPicksAtItsReleaseAndTheArrowsNudgeThePointer) {
 
     FreshPointerTo(p, magnifierRect_);
     KeyDown(VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return PictureGone(s().overlay(), p); }, 5s, 5ms));
-    // Still hidden a while after the press: this wait is about time.
-    EXPECT_TRUE(HoldsFor([&] { return !Visible(s().main()); }, 300ms))
-        << "the main window came back before Enter was released";
+    // Enter's release may go where nothing of ours hears it: pick mode ends
+    // at the press, with the key still held.
+    EXPECT_TRUE(s().BackToIdle()) << "pick mode waited for Enter's release";
     KeyUp(VK_RETURN);
     ASSERT_TRUE(s().BackToIdle());
     EXPECT_EQ(s().Read(), ValuesOf(colorcard::CardColor(kSeed, 0, p.x, p.y))) << Show(s().Read());
@@ -268,7 +267,7 @@ TEST_F(PickMode, EscapeWhileArmingEndsPickModeAndNoOverlayFollows) {
     EXPECT_FALSE(appeared);
 }
 
-TEST_F(PickMode, APressOrEnterWhileArmingPicksNothingAndPickModeGoesOn) {
+TEST_F(PickMode, APressOrEnterWhileArmingPicksOnceThePictureIsThere) {
     std::mt19937 rng(kSeed + 4);
     ASSERT_TRUE(s().EnterPickMode());
     ASSERT_TRUE(s().ClickPick(Away(rng, 10)));
@@ -299,12 +298,12 @@ TEST_F(PickMode, APressOrEnterWhileArmingPicksNothingAndPickModeGoesOn) {
                 s().EnsureIdle();
         }
         ASSERT_TRUE(armed) << "could not act before the overlay";
-        EXPECT_TRUE(WaitUntil([&] { return Visible(s().overlay()); }, 5s, 5ms))
-            << "pick mode ended while arming";
-        EXPECT_FALSE(Visible(s().main()));
-        Tap(VK_ESCAPE);
-        ASSERT_TRUE(s().BackToIdle());
-        EXPECT_EQ(s().Read(), before) << Show(s().Read());
+        // Kept, not lost: it picks from the picture once that shows.
+        EXPECT_TRUE(s().BackToIdle()) << "the early pick was lost";
+        EXPECT_NE(s().Read(), before) << Show(s().Read());
+        EXPECT_EQ(s().Read(), ValuesOf(colorcard::CardColor(kSeed, 0, p.x, p.y)))
+            << Show(s().Read());
+        s().EnsureIdle();
     }
 }
 
