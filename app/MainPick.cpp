@@ -272,6 +272,12 @@ void TMainForm::ShowMagnifier() {
         FMonitorForm->SetLeft(FMonitorPos.x);
         FMonitorForm->SetTop(FMonitorPos.y);
     }
+    // Its place counts as the magnifier's before it shows: a press there the
+    // moment it appears, before its show has been handled, must not pick the
+    // frozen pixel under it.
+    RECT placed{};
+    if (::GetWindowRect(FMonitorForm->Handle(), &placed))
+        PublishMagnifierRect(placed);
     FMonitorForm->ShowNoActivate();
     // In front of the overlay, which has just been raised by taking the keys.
     ::SetWindowPos(FMonitorForm->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
@@ -323,15 +329,21 @@ void TMainForm::TrackMagnifierRect() {
         FMonitorForm && FMonitorForm->Visible() && ::GetWindowRect(FMonitorForm->Handle(), &r);
     if (shown)
         FMonitorPos = {r.left, r.top};
-    FMonitorRect = shown ? r : RECT{0, 0, 0, 0};
+    PublishMagnifierRect(shown ? r : RECT{0, 0, 0, 0});
+}
+
+void TMainForm::PublishMagnifierRect(const RECT& r) {
+    FMonitorRect = r;
     if (FHooks)
-        FHooks->PublishMagnifier(shown ? &r : nullptr);
+        FHooks->PublishMagnifier(r.right > r.left && r.bottom > r.top ? &r : nullptr);
 }
 
 bool TMainForm::InsideMagnifier(POINT q) const {
     RECT r{};
-    return FMonitorForm && FMonitorForm->Visible() && ::GetWindowRect(FMonitorForm->Handle(), &r) &&
-           ::PtInRect(&r, q);
+    if (FMonitorForm && FMonitorForm->Visible() && ::GetWindowRect(FMonitorForm->Handle(), &r))
+        return ::PtInRect(&r, q);
+    // Placed and about to show: as the hooks see it.
+    return ::PtInRect(&FMonitorRect, q);
 }
 
 // The pick windows' own input: the same rules, for what no hook reported.

@@ -136,6 +136,8 @@ private:
     void HideMagnifier();
     void HidePickWindows();
     void TrackMagnifierRect();
+    // The magnifier's rectangle for this thread and the hooks; empty: none.
+    void PublishMagnifierRect(const RECT& r);
     // The hook thread's posted input; false for any other message.
     bool PickHookMessage(UINT msg, WPARAM wp, LPARAM lp);
     void RunPickActions(const PickActions& actions);

@@ -419,6 +419,28 @@ TEST(PickModeSettings, TheMagnifierMovedByItsCaptionStaysThereAndIsStored) {
     EXPECT_EQ(IniValue(ini, "Monitor", "Top").value_or("none"), std::to_string(300 + dy)) << ini;
 }
 
+// The magnifier is the magnifier from the moment it shows: a press on it
+// then, before Tandrel has handled its own show, picks nothing either.
+TEST(PickModeSettings, APressOnTheMagnifierTheMomentItShowsPicksNothing) {
+    Session s("[Monitor]\r\nLeft=400\r\nTop=300\r\n");
+    ASSERT_TRUE(s.Ready());
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        SCOPED_TRACE(testing::Message() << "cycle " << cycle);
+        s.ClickStart();
+        ASSERT_TRUE(WaitUntil([&] { return Visible(s.magnifier()); }, 5s, 1ms));
+        const RECT c = ClientRectOnScreen(s.magnifier());
+        QuickClick(c.left + 30, c.top + 30);
+        // Nothing may end pick mode a while after it: a wait about time.
+        EXPECT_TRUE(HoldsFor(
+            [&] { return Visible(s.overlay()) && Visible(s.magnifier()) && !Visible(s.main()); },
+            200ms))
+            << "the press picked";
+        Tap(VK_ESCAPE);
+        ASSERT_TRUE(s.BackToIdle());
+    }
+    EXPECT_EQ(s.Read(), Values{}) << "something was picked: " << Show(s.Read());
+}
+
 TEST(PickModeSettings, AMagnifierStoredOffEveryMonitorShowsOnTheScreen) {
     Session s("[Monitor]\r\nLeft=30000\r\nTop=-20000\r\n");
     ASSERT_TRUE(s.Ready());
