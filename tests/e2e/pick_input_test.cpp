@@ -90,11 +90,7 @@ bool OverlayInFront(Session& s) {
 }
 
 void PressCtrlShiftP() {
-    KeyDown(VK_CONTROL);
-    KeyDown(VK_SHIFT);
-    Tap('P');
-    KeyUp(VK_SHIFT);
-    KeyUp(VK_CONTROL);
+    Chord({VK_CONTROL, VK_SHIFT, 'P'});
 }
 
 enum class Way { Click, Enter, ArrowsThenEscape, OtherButtonsThenClick, HotKeyThenEnter };

@@ -233,9 +233,14 @@ TEST_F(PickMode, TheOverlayIsFrozenWhileTheCardRepaints) {
 }
 
 // Sends `act` while pick mode is still arming; false when the overlay came
-// first (the attempt proves nothing then and is repeated).
-bool WhileArming(Session& s, const std::function<void()>& act) {
-    s.QuickClickStart();
+// first (the attempt proves nothing then and is repeated). With `pointer`
+// the pointer goes there while idle and Start is pressed with Alt+S, for a
+// key that reads the pointer: moved after Start, the pointer may be undone.
+bool WhileArming(Session& s, const std::function<void()>& act, std::optional<POINT> pointer = {}) {
+    if (!pointer)
+        s.QuickClickStart();
+    else if (!s.StartByKeysWithPointerAt(*pointer))
+        return false;
     const auto hidden = std::chrono::steady_clock::now();
     if (!WaitUntil([&] { return !Visible(s.main()); }, 5s, 1ms))
         return false;
@@ -276,24 +281,24 @@ TEST_F(PickMode, APressOrEnterWhileArmingPicksOnceThePictureIsThere) {
     struct Case {
         const char* name;
         std::function<void(POINT)> act;
+        // Enter reads the pointer, which is put at the place before Start:
+        // a move sent once the overlay may be up (it can come within the
+        // act) was seen undone, the key then reading the X pointer's place
+        // at Start.
+        bool pointerFirst;
     };
     const Case cases[] = {
         // Both halves inside the arming time.
-        {"left press", [](POINT p) { QuickClick(p.x, p.y); }},
-        {"Enter",
-         [](POINT p) {
-             // A fresh move (through a diagonal neighbour) for the key.
-             QuickMove(p.x - 1, p.y - 1);
-             QuickMove(p.x, p.y);
-             QuickTap(VK_RETURN);
-         }},
+        {"left press", [](POINT p) { QuickClick(p.x, p.y); }, false},
+        {"Enter", [](POINT) { QuickTap(VK_RETURN); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const POINT p = Away(rng, 10);
         bool armed = false;
         for (int attempt = 0; attempt < 5 && !armed; ++attempt) {
-            armed = WhileArming(s(), [&] { c.act(p); });
+            armed = WhileArming(
+                s(), [&] { c.act(p); }, c.pointerFirst ? std::optional<POINT>(p) : std::nullopt);
             if (!armed)
                 s().EnsureIdle();
         }
