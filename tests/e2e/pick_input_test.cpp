@@ -199,6 +199,39 @@ TEST(PickInput, AnEnterBeforeThePictureIsTherePicks) {
         << Show(s.Read()) << (early ? "" : " (the picture was there already)");
 }
 
+// Another X client takes the keyboard focus while the picture is prepared,
+// or from the overlay once it has it (a window manager, a notice may): the
+// X server then drops Wine's own focus request. Enter, held as a finger
+// holds it, still ends pick mode with its pick.
+TEST(PickInput, EnterEndsPickModeWhateverAnotherClientDoesWithTheFocus) {
+    if (Input() != InputPath::X)
+        GTEST_SKIP() << "the keyboard focus of the X server";
+    const POINT p{700, 600};
+    for (const bool whileArming : {true, false}) {
+        SCOPED_TRACE(whileArming ? "taken while arming" : "taken from the overlay");
+        Session s;
+        ASSERT_TRUE(s.Ready());
+        ASSERT_TRUE(s.StartByKeysWithPointerAt(p));
+        ASSERT_TRUE(WaitUntil([&] { return !Visible(s.main()); }, 5s, 1ms));
+        if (whileArming) {
+            ASSERT_TRUE(XFocusToRoot());
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Visible(s.overlay()) && Visible(s.magnifier()); }, 5s));
+        if (!whileArming) {
+            const std::string overlay = "ok " + std::to_string(XWindowOf(s.overlay())) + " ";
+            EXPECT_TRUE(WaitUntil([&] { return XFocus().rfind(overlay, 0) == 0; }, 3s))
+                << "the overlay never had the X focus: " << XFocus();
+            ASSERT_TRUE(XFocusToRoot());
+        }
+        KeyDown(VK_RETURN);
+        Settle(100ms); // the finger on the key: a wait about time
+        KeyUp(VK_RETURN);
+        EXPECT_TRUE(s.BackToIdle()) << "X focus " << XFocus();
+        EXPECT_EQ(s.Read(), ValuesOf(colorcard::CardColor(kSeed, 0, p.x, p.y))) << Show(s.Read());
+        s.EnsureIdle();
+    }
+}
+
 // Dragged by its caption, the magnifier is where the system has it: a click
 // on it picks nothing, and its view never shows the magnifier itself.
 TEST(PickInput, AMovedMagnifierIsNeverPickedAndTheViewFollowsAfterIt) {
