@@ -51,9 +51,6 @@ private:
     TMonitorForm* FMagnifier = nullptr; // not owned
     PickInputSink FInputSink;
     win::TDibBitmap FBitmap;
-    RECT FBitmapRect{0, 0, 0, 0};
-    int FVirtualWidth = 0;
-    int FVirtualHeight = 0;
     int FVirtualX = 0;
     int FVirtualY = 0;
     HCURSOR FCursorHandle = nullptr; // owned by the screen's cursor table

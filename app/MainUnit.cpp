@@ -169,6 +169,10 @@ void TMainForm::ShowForSecondCopy() {
 }
 
 bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    if (PickHookMessage(msg, wp, lp)) {
+        *result = 0;
+        return true;
+    }
     if (msg == ShowFirstCopyMessage() && msg != 0) {
         ShowForSecondCopy();
         *result = 0;

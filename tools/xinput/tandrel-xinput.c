@@ -9,6 +9,8 @@
  *                     window under it (0 for none)
  *   focus             the X window with the keyboard focus (0: none, 1:
  *                     the pointer's window), and its map state
+ *   focusroot         gives the keyboard focus to the root window, as any
+ *                     other X client (a window manager, a notice) may
  *
  * Each command is answered "ok ..." once the X server has handled it (XSync),
  * or "err ..." with the reason.
@@ -91,6 +93,10 @@ static void Handle(char* line, FILE* out) {
             XGetWindowAttributes(dpy, w, &at);
         snprintf(buf, sizeof buf, "ok %lu %d", (unsigned long)w, at.map_state);
         Reply(out, buf);
+    } else if (strcmp(verb, "focusroot") == 0) {
+        XSetInputFocus(dpy, DefaultRootWindow(dpy), RevertToPointerRoot, CurrentTime);
+        XSync(dpy, False);
+        Reply(out, "ok");
     } else {
         Reply(out, "err unknown command");
     }

@@ -709,6 +709,10 @@ std::string XFocus() {
     return Input() == InputPath::X ? XLink::Get().Call("focus") : std::string();
 }
 
+bool XFocusToRoot() {
+    return Input() == InputPath::X && XLink::Get().Call("focusroot").rfind("ok", 0) == 0;
+}
+
 POINT CursorPos() {
     POINT p{};
     ::GetCursorPos(&p);

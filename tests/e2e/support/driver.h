@@ -186,6 +186,9 @@ POINT CursorPos();
 // On the X path, the X server's answer about the keyboard focus (for test
 // messages); empty otherwise.
 std::string XFocus();
+// Through X only: another X client gives the keyboard focus to the root
+// window. False on the SendInput path or when the X side refused.
+bool XFocusToRoot();
 // The X window Wine made for a top-level window, or 0.
 unsigned long XWindowOf(HWND top);
 // Lets the target process handle what was sent.
