@@ -23,6 +23,8 @@ namespace {
 constexpr UINT kReleasePollMs = 50;
 // How often the magnifier's place in front of the overlay is checked.
 constexpr UINT kOrderWatchMs = 100;
+// Posted to the main window: the overlay comes to the front again.
+constexpr UINT kOverlayToFront = WM_APP + 30;
 
 // Appends an ASCII name to a wide line, cutting at the end of the buffer.
 void Append(wchar_t* line, std::size_t size, std::size_t* used, const char* text) {
@@ -288,6 +290,22 @@ void TMainForm::ShowMagnifier() {
     PickEvent e = MakePickEvent(PickEventKind::MagnifierShown);
     e.at = {p.x, p.y};
     HandlePickEvent(e);
+}
+
+bool TMainForm::OverlayFrontMessage(UINT msg, WPARAM wp) {
+    // In pick mode the keys belong to the overlay. Another program may still
+    // activate the hidden main window (a second copy's foreground call does):
+    // the overlay takes the front back once that activation is done.
+    if (msg == WM_ACTIVATE) {
+        if (LOWORD(wp) != WA_INACTIVE && FPickMode.Picking() && !::IsWindowVisible(Handle()))
+            ::PostMessageW(Handle(), kOverlayToFront, 0, 0);
+        return false;
+    }
+    if (msg != kOverlayToFront)
+        return false;
+    if (FPickMode.Picking() && FDesktopForm && ::IsWindowVisible(FDesktopForm->Handle()))
+        ::SetForegroundWindow(FDesktopForm->Handle());
+    return true;
 }
 
 void TMainForm::PickColorAt(POINT p) {

@@ -149,6 +149,7 @@ private:
     void PublishMagnifierRect(const RECT& r);
     // The hook thread's posted input; false for any other message.
     bool PickHookMessage(UINT msg, WPARAM wp, LPARAM lp);
+    bool OverlayFrontMessage(UINT msg, WPARAM wp);
     void RunPickActions(const PickActions& actions);
     void RunPickAction(PickAction a, const PickActions& actions);
     void RunPickViewAction(PickAction a, const PickActions& actions);
