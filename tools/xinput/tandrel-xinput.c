@@ -9,6 +9,8 @@
  *                     window under it (0 for none)
  *   focus             the X window with the keyboard focus (0: none, 1:
  *                     the pointer's window), and its map state
+ *   cursor            the pointer's image as the X server shows it: width,
+ *                     height and hot spot (XFixes)
  *
  * Each command is answered "ok ..." once the X server has handled it (XSync),
  * or "err ..." with the reason.
@@ -19,6 +21,7 @@
  * until it is killed or the display goes. */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <arpa/inet.h>
@@ -90,6 +93,16 @@ static void Handle(char* line, FILE* out) {
         if (w != None && w != PointerRoot)
             XGetWindowAttributes(dpy, w, &at);
         snprintf(buf, sizeof buf, "ok %lu %d", (unsigned long)w, at.map_state);
+        Reply(out, buf);
+    } else if (strcmp(verb, "cursor") == 0) {
+        XFixesCursorImage* image = XFixesGetCursorImage(dpy);
+        if (!image) {
+            Reply(out, "err no cursor image");
+            return;
+        }
+        snprintf(buf, sizeof buf, "ok %d %d %d %d", image->width, image->height, image->xhot,
+                 image->yhot);
+        XFree(image);
         Reply(out, buf);
     } else {
         Reply(out, "err unknown command");

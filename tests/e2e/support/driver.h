@@ -182,6 +182,13 @@ POINT CursorPos();
 // On the X path, the X server's answer about the keyboard focus (for test
 // messages); empty otherwise.
 std::string XFocus();
+struct CursorImage {
+    int width = 0, height = 0;
+    POINT hot{0, 0};
+};
+// On the X path, the pointer's image as the X server shows it (Wine makes
+// an X cursor of each Windows one); nothing on the other path.
+std::optional<CursorImage> XCursorShown();
 // The X window Wine made for a top-level window, or 0.
 unsigned long XWindowOf(HWND top);
 // Lets the target process handle what was sent.
