@@ -121,17 +121,8 @@ void TDesktopForm::FormDestroy() {
     FBitmap.Reset();
 }
 
-bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+bool TDesktopForm::DpiMessage(UINT msg, LPARAM lp, LRESULT* result) {
     switch (msg) {
-    case WM_WINDOWPOSCHANGING: {
-        // Whatever raises the overlay (an activation, the system), it stays
-        // right behind the magnifier.
-        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
-        if (!(pos->flags & SWP_NOZORDER) && FMagnifier && FMagnifier->Visible() &&
-            pos->hwnd != FMagnifier->Handle())
-            pos->hwndInsertAfter = FMagnifier->Handle();
-        return false;
-    }
     case WM_DPICHANGED:
         // Spanning monitors of different DPI must not resize the overlay: it
         // stays on the virtual screen, pixel for pixel.
@@ -145,12 +136,33 @@ bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
         return true;
     }
     case WM_SETCURSOR:
-        // The pointer may have gone onto a monitor of another DPI.
+        // The pointer may have gone onto a monitor of another DPI; the
+        // cursor itself is set by the form.
         if (LOWORD(lp) == HTCLIENT) {
             const DWORD at = ::GetMessagePos();
             FollowMonitorDpi(POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
         }
         return false;
+    default:
+        return false;
+    }
+}
+
+bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+    switch (msg) {
+    case WM_WINDOWPOSCHANGING: {
+        // Whatever raises the overlay (an activation, the system), it stays
+        // right behind the magnifier.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+        if (!(pos->flags & SWP_NOZORDER) && FMagnifier && FMagnifier->Visible() &&
+            pos->hwnd != FMagnifier->Handle())
+            pos->hwndInsertAfter = FMagnifier->Handle();
+        return false;
+    }
+    case WM_DPICHANGED:
+    case WM_GETDPISCALEDSIZE:
+    case WM_SETCURSOR:
+        return DpiMessage(msg, lp, result);
     case WM_MOUSEACTIVATE:
         // An activated overlay would rise above the magnifier.
         *result = MA_NOACTIVATE;

@@ -50,6 +50,9 @@ private:
     // The cross-hair of the size the pointer's monitor asks for, loaded on
     // first use of each size; nothing is done while the monitor stays.
     void FollowMonitorDpi(POINT screen);
+    // The overlay's DPI messages: it keeps its size, and its cross-hair
+    // follows the pointer's monitor.
+    bool DpiMessage(UINT msg, LPARAM lp, LRESULT* result);
 
     TMonitorForm* FMagnifier = nullptr; // not owned
     PickInputSink FInputSink;
