@@ -2,9 +2,13 @@
 
 #include "MonitorUnit.h"
 
+#include "tandrel/dpi.h"
 #include "tandrel/win/handles.h"
 #include "tandrel/win/monitors.h"
 #include "tandrel/win/screen.h"
+
+#include <shellscalingapi.h>
+#include <windowsx.h>
 
 namespace tandrel {
 
@@ -24,7 +28,6 @@ const FormSpec kDesktopFormSpec{
     .color = kBtnFace,
 };
 
-constexpr int kCrossHair = 1;
 constexpr UINT kRaiseMagnifier = WM_APP + 1;
 
 } // namespace
@@ -37,17 +40,12 @@ TDesktopForm::TDesktopForm(TForm* owner) : TForm(owner) {
 
 TDesktopForm::~TDesktopForm() = default;
 
-void TDesktopForm::FormCreate() {
-    SetFormCursor(kCrossHair);
-}
-
 void TDesktopForm::FormShow() {
     // The cross-hair is loaded when first needed, not at start-up.
-    if (!FCursorHandle)
-        FCursorHandle = Screen.SetCursorHandle(
-            kCrossHair,
-            UniqueCursor(static_cast<HCURSOR>(::LoadImageA(
-                ::GetModuleHandleW(nullptr), "Cursor_1", IMAGE_CURSOR, 32, 32, LR_DEFAULTCOLOR))));
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    FCursorMonitor = nullptr;
+    FollowMonitorDpi(pointer);
     const RECT vs = VirtualScreenRect();
     FVirtualX = vs.left;
     FVirtualY = vs.top;
@@ -68,6 +66,23 @@ void TDesktopForm::FormShow() {
     ::BitBlt(FBitmap.Dc(), 0, 0, FBitmap.Width(), FBitmap.Height(), screen.get(), FVirtualX,
              FVirtualY, SRCCOPY);
     ::GdiFlush();
+}
+
+void TDesktopForm::FollowMonitorDpi(POINT screen) {
+    HMONITOR monitor = ::MonitorFromPoint(screen, MONITOR_DEFAULTTONEAREST);
+    if (monitor == FCursorMonitor)
+        return;
+    FCursorMonitor = monitor;
+    UINT dpiX = 96, dpiY = 96;
+    if (FAILED(::GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)))
+        dpiX = 96;
+    // Each size goes in the screen's cursor table under its own size.
+    const int size = CrossHairSizeForDpi(dpiX);
+    if (!Screen.CursorHandle(size))
+        Screen.SetCursorHandle(size, UniqueCursor(static_cast<HCURSOR>(
+                                         ::LoadImageA(::GetModuleHandleW(nullptr), "Cursor_1",
+                                                      IMAGE_CURSOR, size, size, LR_DEFAULTCOLOR))));
+    SetFormCursor(size);
 }
 
 void TDesktopForm::FormPaint(HDC dc) {
@@ -102,6 +117,33 @@ void TDesktopForm::FormDestroy() {
     FBitmap.Reset();
 }
 
+bool TDesktopForm::DpiMessage(UINT msg, LPARAM lp, LRESULT* result) {
+    switch (msg) {
+    case WM_DPICHANGED:
+        // Spanning monitors of different DPI must not resize the overlay: it
+        // stays on the virtual screen, pixel for pixel.
+        *result = 0;
+        return true;
+    case WM_GETDPISCALEDSIZE: {
+        RECT r{};
+        ::GetWindowRect(Handle(), &r);
+        *reinterpret_cast<SIZE*>(lp) = SIZE{r.right - r.left, r.bottom - r.top};
+        *result = TRUE;
+        return true;
+    }
+    case WM_SETCURSOR:
+        // The pointer may have gone onto a monitor of another DPI; the
+        // cursor itself is set by the form.
+        if (LOWORD(lp) == HTCLIENT) {
+            const DWORD at = ::GetMessagePos();
+            FollowMonitorDpi(POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)});
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     switch (msg) {
     case WM_WINDOWPOSCHANGING: {
@@ -114,10 +156,9 @@ bool TDesktopForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
         return false;
     }
     case WM_DPICHANGED:
-        // Spanning monitors of different DPI must not resize the overlay: it
-        // stays on the virtual screen, pixel for pixel.
-        *result = 0;
-        return true;
+    case WM_GETDPISCALEDSIZE:
+    case WM_SETCURSOR:
+        return DpiMessage(msg, lp, result);
     case WM_MOUSEACTIVATE:
         // An activated overlay would rise above the magnifier.
         *result = MA_NOACTIVATE;

@@ -40,7 +40,6 @@ public:
     void KeepMagnifierInFront();
 
 protected:
-    void FormCreate() override;
     void FormShow() override;
     void FormPaint(HDC dc) override;
     void FormHide() override;
@@ -48,12 +47,19 @@ protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:
+    // The cross-hair of the size the pointer's monitor asks for, loaded on
+    // first use of each size; nothing is done while the monitor stays.
+    void FollowMonitorDpi(POINT screen);
+    // The overlay's DPI messages: it keeps its size, and its cross-hair
+    // follows the pointer's monitor.
+    bool DpiMessage(UINT msg, LPARAM lp, LRESULT* result);
+
     TMonitorForm* FMagnifier = nullptr; // not owned
     PickInputSink FInputSink;
     win::TDibBitmap FBitmap;
     int FVirtualX = 0;
     int FVirtualY = 0;
-    HCURSOR FCursorHandle = nullptr; // owned by the screen's cursor table
+    HMONITOR FCursorMonitor = nullptr;
 };
 
 extern TDesktopForm* DesktopForm;

@@ -97,7 +97,12 @@ void THotKeyForm::FormCreate() {
         ::SendMessageW(field, HKM_SETHOTKEY, FieldValue(*FCurrent), 0);
     ShowState(FState);
     SetAccessibleName(field, L"開始キー");
-    FitCaptionsToText(Handle());
+    FitCaptionsToText(Handle(), Dpi());
+}
+
+void THotKeyForm::FormDpiChanged() {
+    // The controls are back at their designed places: fitted again.
+    FitCaptionsToText(Handle(), Dpi());
 }
 
 void THotKeyForm::ShowState(HotKeyState state) {

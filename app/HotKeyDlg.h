@@ -28,6 +28,7 @@ public:
 
 protected:
     void FormCreate() override;
+    void FormDpiChanged() override;
     void Click(int id) override;
     bool FormHelp() override;
 

@@ -17,15 +17,11 @@ TMonitorForm* MonitorForm = nullptr;
 
 namespace {
 
-constexpr int kBlock96 = 20;
-// Height of the readout strip under the view.
-constexpr int kReadout96 = 20;
-
 const FormSpec kMonitorFormSpec{
     .className = L"TMonitorForm",
     .caption = L"モニター",
-    .clientWidth = kMagnifierColumns * kBlock96,
-    .clientHeight = kMagnifierRows * kBlock96,
+    .clientWidth = kMagnifierColumns * kMagnifierBlock96,
+    .clientHeight = kMagnifierRows * kMagnifierBlock96,
     .border = BorderStyle::Dialog,
     .stayOnTop = true,
     .position = FormPosition::OwnerCenter,
@@ -46,7 +42,12 @@ TMonitorForm::TMonitorForm(TDesktopForm* owner, POINT* point, const TDibBitmap* 
 TMonitorForm::~TMonitorForm() = default;
 
 int TMonitorForm::BlockSize() const {
-    return Scale(kBlock96);
+    return Scale(kMagnifierBlock96);
+}
+
+SIZE TMonitorForm::ClientSizeAt(UINT dpi) const {
+    const PixelSize c = MagnifierClientSize(dpi, FReadoutOn);
+    return {c.width, c.height};
 }
 
 void TMonitorForm::FormCreate() {
@@ -60,14 +61,35 @@ void TMonitorForm::FitBitmap() {
     const int w = kMagnifierColumns * b, h = kMagnifierRows * b;
     if (FBitmap.Width() != w || FBitmap.Height() != h)
         FBitmap.Create(w, h);
-    // At some DPIs the scaled client size and 17 x 11 scaled blocks differ by
-    // a pixel; the blocks win. The readout adds its strip below them.
-    const int strip = FReadoutOn ? Scale(kReadout96) : 0;
+    const SIZE want = ClientSizeAt(Dpi());
     const SIZE client = ClientSize();
-    if (client.cx != w || client.cy != h + strip)
-        SetClientSize({w, h + strip});
+    if (client.cx != want.cx || client.cy != want.cy)
+        SetClientSize(want);
     if (FReadout)
-        ::SetWindowPos(FReadout, nullptr, 0, h, w, strip, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(FReadout, nullptr, 0, h, w, want.cy - h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TMonitorForm::ApplyReadoutFont() {
+    LOGFONTW lf{};
+    lf.lfHeight = Scale(-11);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy_s(lf.lfFaceName, LF_FACESIZE, L"Tahoma", _TRUNCATE);
+    UniqueFont font(::CreateFontIndirectW(&lf));
+    if (!FReadout || !font)
+        return;
+    // The strip lets go of the old font before it is deleted.
+    ::SendMessageW(FReadout, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    FReadoutFont = std::move(font);
+}
+
+void TMonitorForm::FormDpiChanged() {
+    ApplyReadoutFont();
+    // A view on the screen is drawn again at the new block size.
+    if (Visible())
+        UpdateView();
+    else
+        FitBitmap();
 }
 
 void TMonitorForm::SetReadout(bool on) {
@@ -80,15 +102,7 @@ void TMonitorForm::SetReadout(bool on) {
         FReadout =
             ::CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | SS_CENTER | SS_CENTERIMAGE, 0, 0, 0,
                               0, Handle(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
-        LOGFONTW lf{};
-        lf.lfHeight = Scale(-11);
-        lf.lfWeight = FW_NORMAL;
-        lf.lfCharSet = DEFAULT_CHARSET;
-        wcsncpy_s(lf.lfFaceName, LF_FACESIZE, L"Tahoma", _TRUNCATE);
-        FReadoutFont.reset(::CreateFontIndirectW(&lf));
-        if (FReadout && FReadoutFont)
-            ::SendMessageW(FReadout, WM_SETFONT, reinterpret_cast<WPARAM>(FReadoutFont.get()),
-                           FALSE);
+        ApplyReadoutFont();
     }
     if (FReadout)
         ::ShowWindow(FReadout, on ? SW_SHOWNA : SW_HIDE);

@@ -45,12 +45,16 @@ protected:
     void FormShow() override;
     void FormPaint(HDC dc) override;
     void FormDestroy() override;
+    void FormDpiChanged() override;
+    // 17 x 11 whole blocks and the readout strip when it is on.
+    SIZE ClientSizeAt(UINT dpi) const override;
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:
     static BOOL CALLBACK MonitorEnumProc(HMONITOR monitor, HDC, LPRECT bounds, LPARAM data);
     void DrawMarker();
     void FitBitmap();
+    void ApplyReadoutFont();
 
     TDesktopForm* FOverlay;         // not owned: the owner
     const win::TDibBitmap* FSource; // not owned

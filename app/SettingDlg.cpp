@@ -58,10 +58,15 @@ void TSettingForm::FormCreate() {
 
     ::SendMessageW(Control(Cmonitor), BM_SETCHECK, FOldMon ? BST_CHECKED : BST_UNCHECKED, 0);
     ::SendMessageW(ud, UDM_SETPOS32, 0, FOldGap);
-    FitCaptionsToText(Handle());
+    FitCaptionsToText(Handle(), Dpi());
     // Neither shows a text of its own, and no label names them for a reader.
     SetAccessibleName(Control(Egap), L"入力欄の間隔 (垂直方向)");
     SetAccessibleName(ud, L"入力欄の間隔の増減");
+}
+
+void TSettingForm::FormDpiChanged() {
+    // The controls are back at their designed places: fitted again.
+    FitCaptionsToText(Handle(), Dpi());
 }
 
 void TSettingForm::Click(int id) {

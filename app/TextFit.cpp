@@ -72,23 +72,23 @@ Rect RectIn(HWND parent, HWND h) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
-void FitChildrenOf(HWND parent) {
+void FitChildrenOf(HWND parent, UINT dpi) {
     std::vector<HWND> kids;
     for (HWND h = ::GetWindow(parent, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
         kids.push_back(h);
     RECT client{};
     ::GetClientRect(parent, &client);
     for (HWND h : kids) {
-        FitChildrenOf(h); // a panel's or a group box's own captions
+        FitChildrenOf(h, dpi); // a panel's or a group box's own captions
         const std::wstring text = KindOf(h) == Caption::None ? std::wstring() : TextOf(h);
         if (text.empty())
             continue;
         std::vector<Rect> siblings;
         for (HWND s : kids)
-            if (s != h && ::IsWindowVisible(s))
+            if (s != h && (::GetWindowLongW(s, GWL_STYLE) & WS_VISIBLE))
                 siblings.push_back(RectIn(parent, s));
         const Rect r = RectIn(parent, h);
-        const int needed = TextWidth(h, text) + CaptionChrome(h, ::GetDpiForWindow(h));
+        const int needed = TextWidth(h, text) + CaptionChrome(h, dpi);
         const int width = FittedWidth(r, needed, siblings, client.right);
         if (width != r.Width())
             ::SetWindowPos(h, nullptr, 0, 0, width, r.Height(),
@@ -115,8 +115,8 @@ int CaptionChrome(HWND control, UINT dpi) {
     }
 }
 
-void FitCaptionsToText(HWND form) {
-    FitChildrenOf(form);
+void FitCaptionsToText(HWND form, UINT dpi) {
+    FitChildrenOf(form, dpi);
 }
 
 } // namespace tandrel

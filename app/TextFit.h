@@ -12,7 +12,9 @@ int CaptionChrome(HWND control, UINT dpi);
 
 // For every label, check box, push button and group box on `form` (and in
 // its panels), widens the control to its caption's width in its own font
-// plus its chrome, within the free space to its right.
-void FitCaptionsToText(HWND form);
+// plus its chrome at `dpi` (the form's, which a DPI change sets before the
+// system's answer for the window may follow), within the free space to its
+// right. The same whether the form is shown or not.
+void FitCaptionsToText(HWND form, UINT dpi);
 
 } // namespace tandrel

@@ -53,8 +53,13 @@ TVersionForm::~TVersionForm() {
 void TVersionForm::FormCreate() {
     FPicture = LoadPngResource(::GetModuleHandleW(nullptr), IDR_VERSION_PNG);
     SetImage(Iapp, FPicture.get());
-    FitCaptionsToText(Handle());
+    FitCaptionsToText(Handle(), Dpi());
     SetAccessibleName(Control(Iapp), L"Tandrel のアイコン");
+}
+
+void TVersionForm::FormDpiChanged() {
+    // The controls are back at their designed places: fitted again.
+    FitCaptionsToText(Handle(), Dpi());
 }
 
 void TVersionForm::Click(int id) {

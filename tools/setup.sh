@@ -9,7 +9,7 @@ PACKAGES=(
   googletest
   wine wine64
   xvfb x11-utils x11-xserver-utils imagemagick
-  libx11-dev libxtst-dev
+  libx11-dev libxtst-dev libxfixes-dev
   xserver-xorg-core xserver-xorg-video-dummy
   locales fonts-ipafont-gothic fonts-wine
   fp-utils

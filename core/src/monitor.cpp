@@ -1,5 +1,7 @@
 #include "tandrel/monitor.h"
 
+#include "tandrel/dpi.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -73,6 +75,12 @@ Point ClampToMonitors(std::span<const TMonitorEntry> list, Point p, std::uintptr
         p = ClampPoint(p, list[*i].Bounds);
     // A no-op while the list matches the virtual screen it was enumerated in.
     return ClampPoint(p, virtualScreen);
+}
+
+PixelSize MagnifierClientSize(unsigned dpi, bool readout) {
+    const int block = ScaleToDpi(kMagnifierBlock96, dpi);
+    const int strip = readout ? ScaleToDpi(kMagnifierReadout96, dpi) : 0;
+    return {kMagnifierColumns * block, kMagnifierRows * block + strip};
 }
 
 Rect MagnifierSourceRect(Point clamped, Point virtualOrigin) {

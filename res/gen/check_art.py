@@ -192,27 +192,34 @@ def crosshair_black(x, y, hot=16):
 
 
 def check_cursor(path):
+    """The cross-hair at 32, 48 and 64 px, each hot spot in its middle and
+    every pixel of each drawn as the same cross-hair."""
     with open(path, "rb") as f:
         entries = read_ico(f.read(), 2)
-    need(len(entries) == 1, "%d images, want 1" % len(entries))
-    e = entries[0]
-    need((e["w"], e["h"]) == (32, 32), "entry is %d x %d, want 32 x 32" % (e["w"], e["h"]))
-    need((e["f1"], e["f2"]) == (16, 16), "hot spot (%d, %d), want (16, 16)" % (e["f1"], e["f2"]))
-    need(e["data"][:8] != PNG_SIG, "cursor image is PNG, want a bitmap")
-    img = read_dib(e["data"])
-    need(img["w"] == 32, "bitmap is %d wide" % img["w"])
-    need(img["bits"] == 8, "bitmap has %d bits per pixel, want 8" % img["bits"])
-    need(len(img["palette"]) == 256, "palette of %d colours, want 256" % len(img["palette"]))
-    for y in range(32):
-        for x in range(32):
-            i = y * 32 + x
-            m, rgb = img["mask"][i], img["palette"][img["index"][i]]
-            if crosshair_black(x, y):
-                need(m == 0 and rgb == (0, 0, 0),
-                     "pixel (%d, %d) should be black: mask %d colour %s" % (x, y, m, rgb))
-            else:
-                need(m == 1 and rgb == (0, 0, 0),
-                     "pixel (%d, %d) should be see-through: mask %d colour %s" % (x, y, m, rgb))
+    got = [e["w"] for e in entries]
+    need(got == [32, 48, 64], "image sizes %s, want [32, 48, 64]" % got)
+    for e in entries:
+        s, hot = e["w"], e["w"] // 2
+        what = "%d px image" % s
+        need(e["h"] == s, "%s entry height %d" % (what, e["h"]))
+        need((e["f1"], e["f2"]) == (hot, hot),
+             "%s hot spot (%d, %d), want (%d, %d)" % (what, e["f1"], e["f2"], hot, hot))
+        need(e["data"][:8] != PNG_SIG, "%s is PNG, want a bitmap" % what)
+        img = read_dib(e["data"])
+        need(img["w"] == s, "%s bitmap is %d wide" % (what, img["w"]))
+        need(img["bits"] == 8, "%s bitmap has %d bits per pixel, want 8" % (what, img["bits"]))
+        need(len(img["palette"]) == 256,
+             "%s palette of %d colours, want 256" % (what, len(img["palette"])))
+        for y in range(s):
+            for x in range(s):
+                i = y * s + x
+                m, rgb = img["mask"][i], img["palette"][img["index"][i]]
+                if crosshair_black(x, y, hot):
+                    need(m == 0 and rgb == (0, 0, 0), "%s pixel (%d, %d) should be black: "
+                         "mask %d colour %s" % (what, x, y, m, rgb))
+                else:
+                    need(m == 1 and rgb == (0, 0, 0), "%s pixel (%d, %d) should be see-through: "
+                         "mask %d colour %s" % (what, x, y, m, rgb))
 
 
 def check_multidrag(path):

@@ -347,12 +347,17 @@ def dib32_bytes(size, rgba):
 
 
 def ico_bytes(images, kind=1, hotspot=None):
-    """images: list of (width, height, colours, bits, data)."""
+    """images: list of (width, height, colours, bits, data).
+
+    hotspot: a cursor's (x, y), or a list of them, one per image.
+    """
     out = struct.pack("<HHH", 0, kind, len(images))
     offset = 6 + 16 * len(images)
-    for w, h, colours, bits, data in images:
+    for i, (w, h, colours, bits, data) in enumerate(images):
         if hotspot is None:
             planes, bits_field = 1, bits
+        elif isinstance(hotspot, list):
+            planes, bits_field = hotspot[i]
         else:
             planes, bits_field = hotspot
         out += struct.pack("<BBBBHHII", w & 255, h & 255, colours, 0, planes, bits_field,
@@ -374,24 +379,30 @@ def icon_file(sizes, draw, ss_for):
     return ico_bytes(images), pixels
 
 
-def cursor_file():
-    """32 x 32 cross-hair, 8 bits per pixel, hot spot (16, 16).
+CURSOR_SIZES = (32, 48, 64)
 
-    Index 0 is black; with AND 1 it leaves the screen alone, with AND 0 it
-    paints black. The rest of the palette is a grey ramp, unused.
+
+def crosshair_image(size):
+    """One size x size cross-hair, 8 bits per pixel, hot spot in the middle.
+
+    Lines one pixel wide run through the hot spot across the whole image, with
+    a black ring one pixel wide around it; the hot spot itself stays clear so
+    the pixel shows. Index 0 is black; with AND 1 it leaves the screen alone,
+    with AND 0 it paints black. The rest of the palette is a grey ramp, unused.
     """
-    size, hot = 32, 16
+    hot = size // 2
     palette = b"".join(bytes((i, i, i, 0)) for i in range(256))
 
     def black(x, y):
         if (x, y) == (hot, hot):
-            return False  # the hot spot stays clear so the pixel shows
+            return False
         return x == hot or y == hot or (abs(x - hot) <= 1 and abs(y - hot) <= 1)
 
     xor = bytes(size * size)  # every pixel uses index 0
+    mask_row = (size + 31) // 32 * 4
     mask = bytearray()
     for y in range(size - 1, -1, -1):
-        bits = bytearray(4)
+        bits = bytearray(mask_row)
         for x in range(size):
             if not black(x, y):
                 bits[x >> 3] |= 0x80 >> (x & 7)
@@ -399,7 +410,15 @@ def cursor_file():
     body = palette + xor + bytes(mask)
     head = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 8, 0,
                        len(xor) + len(mask), 0, 0, 256, 0)
-    return ico_bytes([(size, size, 0, 8, head + body)], kind=2, hotspot=(hot, hot))
+    return (size, size, 0, 8, head + body), (hot, hot)
+
+
+def cursor_file():
+    """The cross-hair at 32, 48 and 64 px, for monitors of 100 %, 150 % and
+    200 %: the same drawing at each size, each hot spot in its middle."""
+    drawn = [crosshair_image(s) for s in CURSOR_SIZES]
+    return ico_bytes([image for image, _ in drawn], kind=2,
+                     hotspot=[hot for _, hot in drawn])
 
 
 # The multi-item drag cursor: the usual arrow over a stack of three small

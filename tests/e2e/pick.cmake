@@ -32,6 +32,9 @@ add_test(NAME e2e_pick_multimon_above_x
 set_tests_properties(e2e_pick_multimon_above_x PROPERTIES TIMEOUT 600 ENVIRONMENT "TANDREL_INPUT=x")
 # The same through the X server, as a person's mouse and keyboard arrive.
 tandrel_e2e_variant(e2e_pick x ENV "TANDREL_INPUT=x")
+# The cross-hair's size at 144 DPI, read from the X server.
+tandrel_e2e_variant(e2e_pick x_dpi144 ENV "TANDREL_INPUT=x" "TANDREL_LOGPIXELS=144"
+                    "GTEST_FILTER=*CrossHair*")
 tandrel_e2e_variant(e2e_pick_exits x ENV "TANDREL_INPUT=x")
 tandrel_e2e_variant(e2e_pick_exits x_dpi144 ENV "TANDREL_INPUT=x" "TANDREL_LOGPIXELS=144")
 # Picks where no other program's window lies under the pointer.

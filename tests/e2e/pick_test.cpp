@@ -102,6 +102,44 @@ TEST_F(PickMode, StartFreezesTheWholeScreenAndTheMagnifierFollowsThePointer) {
     EXPECT_TRUE(s().BackToIdle());
 }
 
+// Over the frozen screen the pointer is the cross-hair of the size the
+// monitor's DPI asks for (under Wine every monitor has the system's DPI), its
+// hot spot on its middle pixel: read from the X server, which shows the
+// image Wine made of it. Another process's cursor cannot be read from inside
+// Wine.
+TEST_F(PickMode, TheCrossHairIsOfTheSizeTheMonitorsDpiAsksFor) {
+    if (Input() != InputPath::X)
+        GTEST_SKIP() << "the cursor's image is read through the X path";
+    struct Want {
+        int dpi, size;
+    };
+    const Want wants[] = {{96, 32}, {120, 48}, {144, 48}, {192, 64}};
+    const Want* want = nullptr;
+    for (const Want& w : wants)
+        if (w.dpi == ExpectedDpi())
+            want = &w;
+    ASSERT_TRUE(want) << "no size known for " << ExpectedDpi() << " DPI";
+    s().ClickStart();
+    ASSERT_TRUE(WaitUntil([&] { return Visible(s().overlay()); }, 5s, 5ms));
+    const RECT vs = VirtualScreen();
+    CursorImage shown;
+    int moves = 0;
+    const bool seen = WaitUntil(
+        [&] {
+            // A move over the overlay makes it set its cursor.
+            PointerTo(vs.right - 40 - (moves++ % 2), vs.bottom - 40);
+            shown = XCursorShown().value_or(CursorImage{});
+            return shown.width == want->size;
+        },
+        3s);
+    EXPECT_TRUE(seen) << "the cursor is " << shown.width << " px, want " << want->size;
+    EXPECT_EQ(shown.height, want->size);
+    EXPECT_EQ(shown.hot.x, want->size / 2);
+    EXPECT_EQ(shown.hot.y, want->size / 2);
+    Tap(VK_ESCAPE);
+    EXPECT_TRUE(s().BackToIdle());
+}
+
 TEST_F(PickMode, AClickPicksAtTheReleaseAndCopyPutsTheTwoLines) {
     std::mt19937 rng(kSeed);
     ASSERT_TRUE(s().EnterPickMode());

@@ -11,6 +11,8 @@
  *                     the pointer's window), and its map state
  *   focusroot         gives the keyboard focus to the root window, as any
  *                     other X client (a window manager, a notice) may
+ *   cursor            the pointer's image as the X server shows it: width,
+ *                     height and hot spot (XFixes)
  *
  * Each command is answered "ok ..." once the X server has handled it (XSync),
  * or "err ..." with the reason.
@@ -21,6 +23,7 @@
  * until it is killed or the display goes. */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <arpa/inet.h>
@@ -97,6 +100,16 @@ static void Handle(char* line, FILE* out) {
         XSetInputFocus(dpy, DefaultRootWindow(dpy), RevertToPointerRoot, CurrentTime);
         XSync(dpy, False);
         Reply(out, "ok");
+    } else if (strcmp(verb, "cursor") == 0) {
+        XFixesCursorImage* image = XFixesGetCursorImage(dpy);
+        if (!image) {
+            Reply(out, "err no cursor image");
+            return;
+        }
+        snprintf(buf, sizeof buf, "ok %d %d %d %d", image->width, image->height, image->xhot,
+                 image->yhot);
+        XFree(image);
+        Reply(out, buf);
     } else {
         Reply(out, "err unknown command");
     }

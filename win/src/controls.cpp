@@ -133,6 +133,7 @@ void TForm::AddHint(HWND control, const wchar_t* hint) {
         tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, hwnd_,
                                      nullptr, Instance(), nullptr);
+        ApplyTooltipFont();
     }
     TTTOOLINFOW ti{};
     ti.cbSize = sizeof(ti);

@@ -76,7 +76,7 @@ void TForm::CreateForm(const FormSpec& def, std::span<const ControlSpec> control
     // third of making it. Checked once it exists.
     const UINT expected = ownerWnd ? ::GetDpiForWindow(ownerWnd) : ::GetDpiForSystem();
     dpi_ = expected ? expected : 96;
-    const SIZE size = FrameSize(style, exStyle);
+    const SIZE size = FrameSize(dpi_, style, exStyle);
     const bool centred = def.position == FormPosition::OwnerCenter && ownerWnd;
     const POINT at = centred ? CentredOn(ownerWnd, size) : POINT{0, 0};
 
@@ -89,13 +89,14 @@ void TForm::CreateForm(const FormSpec& def, std::span<const ControlSpec> control
         dpi = 96;
     if (dpi != dpi_) {
         dpi_ = dpi;
-        const SIZE actual = FrameSize(style, exStyle);
+        const SIZE actual = FrameSize(dpi_, style, exStyle);
         ::SetWindowPos(hwnd_, nullptr, 0, 0, actual.cx, actual.cy,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (centred)
             CentreOnOwner();
     }
 
+    ApplyIcons();
     ApplyFont();
     CreateControls();
     FormCreate();
@@ -285,15 +286,17 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         FormPaint(pdc.get());
         return 0;
     }
-    case WM_DPICHANGED: {
-        dpi_ = HIWORD(wp);
-        const RECT* r = reinterpret_cast<const RECT*>(lp);
-        ::SetWindowPos(hwnd_, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-        ApplyFont();
-        Layout();
-        return 0;
+    case WM_GETDPISCALEDSIZE: {
+        // The size the window has when made at that DPI; the system's own
+        // guess scales the whole frame and can be a pixel or two off.
+        const auto style = static_cast<DWORD>(::GetWindowLongW(hwnd_, GWL_STYLE));
+        const auto exStyle = static_cast<DWORD>(::GetWindowLongW(hwnd_, GWL_EXSTYLE));
+        *reinterpret_cast<SIZE*>(lp) = FrameSize(static_cast<UINT>(wp), style, exStyle);
+        return TRUE;
     }
+    case WM_DPICHANGED:
+        DpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+        return 0;
     case WM_ACTIVATE:
         // Keep the focused control across deactivation, like a dialog.
         if (LOWORD(wp) == WA_INACTIVE) {

@@ -56,21 +56,36 @@ std::wstring TForm::Caption() const {
     return std::wstring(buf, static_cast<size_t>(std::max(n, 0)));
 }
 
-SIZE TForm::OuterSize(SIZE client, DWORD style, DWORD exStyle) const {
+SIZE TForm::OuterSize(SIZE client, UINT dpi, DWORD style, DWORD exStyle) {
     RECT r{0, 0, client.cx, client.cy};
-    ::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi_);
+    ::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi);
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-SIZE TForm::FrameSize(DWORD style, DWORD exStyle) const {
-    return OuterSize({Scale(spec_.clientWidth), Scale(spec_.clientHeight)}, style, exStyle);
+SIZE TForm::ClientSizeAt(UINT dpi) const {
+    const int d = static_cast<int>(dpi ? dpi : 96);
+    return {::MulDiv(spec_.clientWidth, d, 96), ::MulDiv(spec_.clientHeight, d, 96)};
+}
+
+SIZE TForm::FrameSize(UINT dpi, DWORD style, DWORD exStyle) const {
+    return OuterSize(ClientSizeAt(dpi), dpi, style, exStyle);
 }
 
 void TForm::SetClientSize(SIZE client) {
-    const auto style = static_cast<DWORD>(::GetWindowLongW(hwnd_, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(::GetWindowLongW(hwnd_, GWL_EXSTYLE));
-    const SIZE outer = OuterSize(client, style, exStyle);
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
+    // The frame the window has now. Right after a DPI change the system has
+    // drawn it at the new DPI already; a sent WM_DPICHANGED (the only kind
+    // Wine has) leaves it as it was, and the client area still comes out right.
+    const RECT outer = WindowRectOf(hwnd_);
+    RECT inner{};
+    ::GetClientRect(hwnd_, &inner);
+    SIZE size{client.cx + (outer.right - outer.left) - inner.right,
+              client.cy + (outer.bottom - outer.top) - inner.bottom};
+    if (::IsIconic(hwnd_)) {
+        const auto style = static_cast<DWORD>(::GetWindowLongW(hwnd_, GWL_STYLE));
+        const auto exStyle = static_cast<DWORD>(::GetWindowLongW(hwnd_, GWL_EXSTYLE));
+        size = OuterSize(client, dpi_, style, exStyle);
+    }
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

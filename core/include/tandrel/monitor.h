@@ -38,6 +38,20 @@ inline constexpr int kMagnifierRows = 11;
 inline constexpr int kPointerColumn = kMagnifierColumns / 2;
 inline constexpr int kPointerRow = kMagnifierRows / 2;
 
+// A source pixel's block and the readout strip under the view, at 96 DPI.
+inline constexpr int kMagnifierBlock96 = 20;
+inline constexpr int kMagnifierReadout96 = 20;
+
+struct PixelSize {
+    int width = 0, height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// The magnifier's client area at dpi: 17 x 11 whole blocks of the scaled
+// block size (the blocks win over the scaled design size, which can differ
+// by a pixel), and the readout strip under them when it is on.
+PixelSize MagnifierClientSize(unsigned dpi, bool readout);
+
 // The 17 x 11 source pixels around a clamped point, in overlay coordinates
 // (screen minus the virtual origin); the point's pixel is column 8, row 5.
 Rect MagnifierSourceRect(Point clamped, Point virtualOrigin);

@@ -713,6 +713,16 @@ bool XFocusToRoot() {
     return Input() == InputPath::X && XLink::Get().Call("focusroot").rfind("ok", 0) == 0;
 }
 
+std::optional<CursorImage> XCursorShown() {
+    if (Input() != InputPath::X)
+        return std::nullopt;
+    CursorImage c;
+    const std::string a = XLink::Get().Call("cursor");
+    if (std::sscanf(a.c_str(), "ok %d %d %ld %ld", &c.width, &c.height, &c.hot.x, &c.hot.y) != 4)
+        return std::nullopt;
+    return c;
+}
+
 POINT CursorPos() {
     POINT p{};
     ::GetCursorPos(&p);

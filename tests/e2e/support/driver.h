@@ -189,6 +189,13 @@ std::string XFocus();
 // Through X only: another X client gives the keyboard focus to the root
 // window. False on the SendInput path or when the X side refused.
 bool XFocusToRoot();
+struct CursorImage {
+    int width = 0, height = 0;
+    POINT hot{0, 0};
+};
+// On the X path, the pointer's image as the X server shows it (Wine makes
+// an X cursor of each Windows one); nothing on the other path.
+std::optional<CursorImage> XCursorShown();
 // The X window Wine made for a top-level window, or 0.
 unsigned long XWindowOf(HWND top);
 // Lets the target process handle what was sent.

@@ -108,6 +108,14 @@ protected:
     virtual void FormClose() {}
     virtual void FormDestroy() {}
     virtual void FormKeyDown(WORD /*key*/) {}
+    // After a DPI change, once the font, the controls at their designed
+    // places, the icons and the hint font are at the new DPI: what a form
+    // did to itself after FormCreate it does again here.
+    virtual void FormDpiChanged() {}
+    // The client size at a DPI: the designed one scaled, unless the form
+    // sizes itself otherwise. The window is made at it, and a DPI change
+    // asks for it.
+    virtual SIZE ClientSizeAt(UINT dpi) const;
     // F1 on the form or any of its controls; true when the form took it
     // (the key then goes no further).
     virtual bool FormHelp() { return false; }
@@ -153,10 +161,16 @@ private:
     // when made) and loads the glyphs at this DPI.
     void Layout(bool place = true);
     void ApplyFont();
-    // The outer size of the designed client area at this DPI.
-    SIZE FrameSize(DWORD style, DWORD exStyle) const;
+    // The caption's small and big icon (of spec_.icon) at this DPI.
+    void ApplyIcons();
+    // The hints in the system's status font at this DPI.
+    void ApplyTooltipFont();
+    // WM_DPICHANGED: everything at the new DPI as if made there.
+    void DpiChanged(UINT dpi, const RECT& suggested);
+    // The outer size of the client area at `dpi`, for these styles.
+    SIZE FrameSize(UINT dpi, DWORD style, DWORD exStyle) const;
     // The outer size of a client area of this size, for these styles.
-    SIZE OuterSize(SIZE client, DWORD style, DWORD exStyle) const;
+    static SIZE OuterSize(SIZE client, UINT dpi, DWORD style, DWORD exStyle);
     void CentreOnOwner();
     // Where a window of this size centred on the owner lands, kept on the
     // owner's monitor.
@@ -180,7 +194,10 @@ private:
     UniqueBrush formBrush_;
     COLORREF formBrushColor_ = 0;
     UniqueFont font_;
+    UniqueIcon smallIcon_;
+    UniqueIcon bigIcon_;
     HWND tooltip_ = nullptr; // owned by the form's window
+    UniqueFont tooltipFont_;
     struct PendingHint {
         HWND control;
         const wchar_t* hint; // from the form's table, which outlives it
