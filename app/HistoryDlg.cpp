@@ -80,9 +80,14 @@ THistoryForm::THistoryForm(TForm* owner, const ColorHistory& history, THistoryAc
 }
 
 void THistoryForm::FormCreate() {
-    FitCaptionsToText(Handle());
+    FitCaptionsToText(Handle(), Dpi());
     NameControls();
     HistoryChanged();
+}
+
+void THistoryForm::FormDpiChanged() {
+    // The controls are back at their designed places: fitted again.
+    FitCaptionsToText(Handle(), Dpi());
 }
 
 void THistoryForm::HistoryChanged() {

@@ -53,6 +53,7 @@ public:
 
 protected:
     void FormCreate() override;
+    void FormDpiChanged() override;
     void Click(int id) override;
     bool FormHelp() override;
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
