@@ -276,20 +276,18 @@ TEST(SingleInstance, ASecondStartShowsAMinimisedFirstAndLeavesAPickAlone) {
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == overlay; }, 5s));
     EXPECT_EQ(startSecond().value_or(1234), 0xFFFFFFFFu);
-    // The overlay is in front again (the second copy's foreground call may
-    // have gone to the hidden main window). Nothing another process can read
-    // says the request was handled: what must not change is watched for a
-    // while, a wait about time.
-    HWND front = nullptr;
-    WaitUntil([&] { return ::GetForegroundWindow() == overlay; }, 5s);
-    EXPECT_TRUE(HoldsFor(
-        [&] {
-            front = ::GetForegroundWindow();
-            return ::IsWindowVisible(overlay) && !::IsWindowVisible(w) && front == overlay;
-        },
-        1000ms))
+    // The second copy's foreground call may activate the hidden main window
+    // for a moment; the first copy then hands the front back to the overlay,
+    // which takes the keys. Nothing another process can read says the
+    // request was handled: the overlay must win the front and keep it, and
+    // pick mode go on, over a while (a wait about time).
+    EXPECT_TRUE(WaitActivatedToStay(overlay))
+        << "in front " << Narrow(ClassName(::GetForegroundWindow()));
+    EXPECT_TRUE(
+        HoldsFor([&] { return ::IsWindowVisible(overlay) && !::IsWindowVisible(w); }, 1000ms))
         << "the pick did not go on: overlay " << ::IsWindowVisible(overlay) << ", main "
-        << ::IsWindowVisible(w) << ", in front " << Narrow(ClassName(front));
+        << ::IsWindowVisible(w);
+    EXPECT_EQ(::GetForegroundWindow(), overlay);
     Tap(VK_ESCAPE);
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(w) && !::IsWindowVisible(overlay); }, 5s));
 

@@ -9,8 +9,6 @@
  *                     window under it (0 for none)
  *   focus             the X window with the keyboard focus (0: none, 1:
  *                     the pointer's window), and its map state
- *   focusroot         gives the keyboard focus to the root window, as any
- *                     other X client (a window manager, a notice) may
  *   cursor            the pointer's image as the X server shows it: width,
  *                     height and hot spot (XFixes)
  *
@@ -96,10 +94,6 @@ static void Handle(char* line, FILE* out) {
             XGetWindowAttributes(dpy, w, &at);
         snprintf(buf, sizeof buf, "ok %lu %d", (unsigned long)w, at.map_state);
         Reply(out, buf);
-    } else if (strcmp(verb, "focusroot") == 0) {
-        XSetInputFocus(dpy, DefaultRootWindow(dpy), RevertToPointerRoot, CurrentTime);
-        XSync(dpy, False);
-        Reply(out, "ok");
     } else if (strcmp(verb, "cursor") == 0) {
         XFixesCursorImage* image = XFixesGetCursorImage(dpy);
         if (!image) {
