@@ -350,9 +350,13 @@ TEST(HistoryFile, WithoutTheKeyThePicksAreForTheRunOnlyAndNoNewKeyIsWritten) {
     // Moved by a person (its caption dragged): the place is kept.
     const RECT before = WindowRect(top);
     const POINT grab{before.left + S(60), before.top + 8};
+    // The pointer rests on the caption before the press, and the drag goes in
+    // small steps, as a hand moves: Wine's move loop starts once the press is
+    // handled, and under load a long first step can come before it.
+    PointerTo(grab.x, grab.y);
     PressAt(grab.x, grab.y);
-    MoveTo(grab.x + 20, grab.y + 10);
-    MoveTo(grab.x + 41, grab.y + 23);
+    for (int i = 1; i <= 8; ++i)
+        PointerTo(grab.x + 41 * i / 8, grab.y + 23 * i / 8);
     ReleaseAt(grab.x + 41, grab.y + 23);
     ASSERT_TRUE(WaitUntil([&] { return WindowRect(top).left == before.left + 41; }, 3s));
     ExitAndWait(s.tandrel());
