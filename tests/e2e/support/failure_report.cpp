@@ -46,10 +46,11 @@ std::string Describe(HWND h) {
     const RECT r = WindowRect(h);
     char line[768];
     std::snprintf(line, sizeof line,
-                  "%p class=\"%s\" title=\"%s\" visible=%s foreground=%s rect=(%ld,%ld)-(%ld,%ld)",
+                  "%p class=\"%s\" title=\"%s\" visible=%s foreground=%s rect=(%ld,%ld)-(%ld,%ld)"
+                  " X window %lu",
                   static_cast<void*>(h), Narrow(ClassName(h)).c_str(), Caption(h).c_str(),
                   ::IsWindowVisible(h) ? "yes" : "no", ::GetForegroundWindow() == h ? "yes" : "no",
-                  r.left, r.top, r.right, r.bottom);
+                  r.left, r.top, r.right, r.bottom, XWindowOf(h));
     return line;
 }
 
