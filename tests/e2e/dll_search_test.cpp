@@ -145,6 +145,7 @@ TEST_F(DllSearch, NoPlantedDllIsLoadedFromStartToExit) {
         },
         10s))
         << "pick mode did not start";
+    ASSERT_TRUE(WaitOnXScreen(app.process().FindWindow(L"TDesktopForm")));
     Look("in pick mode");
     Tap(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 10s))

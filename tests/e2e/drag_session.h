@@ -263,6 +263,8 @@ inline ::testing::AssertionResult PickFrom(Tandrel& app, HWND main, const MainCo
     // It takes the pointer and the keys once it is in the foreground.
     if (!WaitUntil([&] { return ::GetForegroundWindow() == overlay; }, 5s, 5ms))
         return ::testing::AssertionFailure() << "the overlay did not come to the front";
+    if (!WaitOnXScreen(overlay))
+        return ::testing::AssertionFailure() << "the overlay is not on the X screen";
     MoveTo(at.x, at.y);
     LeftDown(at.x, at.y);
     // The press picks: the frozen picture leaves the screen.

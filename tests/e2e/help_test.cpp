@@ -441,6 +441,7 @@ TEST_F(F1Help, OpensTheViewerAtThePageOfTheWindowInFront) {
         }
         ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == front; }, 5s, 5ms))
             << "not in front: " << Narrow(ClassName(::GetForegroundWindow()));
+        ASSERT_TRUE(WaitOnXScreen(front));
         Tap(VK_F1);
         HWND viewer = nullptr;
         ASSERT_TRUE(WaitUntil(

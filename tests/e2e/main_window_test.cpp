@@ -275,6 +275,7 @@ TEST(SingleInstance, ASecondStartShowsAMinimisedFirstAndLeavesAPickAlone) {
     HWND overlay = first.process().WaitWindow(L"TDesktopForm", nullptr, 5s);
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == overlay; }, 5s));
+    ASSERT_TRUE(WaitOnXScreen(overlay));
     EXPECT_EQ(startSecond().value_or(1234), 0xFFFFFFFFu);
     // The second copy's foreground call may activate the hidden main window
     // for a moment; the first copy then hands the front back to the overlay,

@@ -72,6 +72,8 @@ void ExpectEffect(Tandrel& app, Effect e) {
             },
             5s, 5ms))
             << "no frozen screen with the keys";
+        EXPECT_TRUE(WaitOnXScreen(app.process().FindWindow(L"TDesktopForm")))
+            << "the frozen screen is not on the X screen";
         Tap(VK_ESCAPE);
         EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(main) != FALSE; }, 5s));
         break;

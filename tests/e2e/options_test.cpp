@@ -205,6 +205,7 @@ TEST(CopyFormatMenu, EachItemGivesItsTextAndTheLastOneSurvivesARestart) {
     Click(c.left + S(6 + 40), c.top + S(55 + 19)); // Start
     HWND overlay = s.tandrel().process().WaitWindow(L"TDesktopForm", nullptr, 5s);
     ASSERT_TRUE(overlay);
+    ASSERT_TRUE(WaitOnXScreen(overlay));
     PointerTo(kSwatchPoint.x, kSwatchPoint.y);
     PressAt(kSwatchPoint.x, kSwatchPoint.y);
     ASSERT_TRUE(WaitUntil([&] { return PictureGone(overlay, kSwatchPoint); }, 5s, 5ms));

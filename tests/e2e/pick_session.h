@@ -319,7 +319,8 @@ public:
             return false;
         if (magnifier && !WaitUntil([&] { return Visible(this->magnifier()); }, 5s))
             return false;
-        return true;
+        // What a person sees is what the X server has mapped.
+        return WaitOnXScreen(overlay()) && (!magnifier || WaitOnXScreen(this->magnifier()));
     }
 
     bool BackToIdle() {

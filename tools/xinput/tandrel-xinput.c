@@ -9,6 +9,8 @@
  *                     window under it (0 for none)
  *   focus             the X window with the keyboard focus (0: none, 1:
  *                     the pointer's window), and its map state
+ *   viewable W        whether X window W (decimal) is mapped and viewable:
+ *                     "ok 1", or "ok 0" (also for a window that is gone)
  *   cursor            the pointer's image as the X server shows it: width,
  *                     height and hot spot (XFixes)
  *
@@ -49,6 +51,7 @@ static void Reply(FILE* out, const char* text) {
 static void Handle(char* line, FILE* out) {
     char verb[32] = {0}, arg[64] = {0};
     int a = 0, b = 0;
+    unsigned long window = 0;
     char buf[128];
     if (sscanf(line, "%31s", verb) != 1) {
         Reply(out, "err empty");
@@ -94,6 +97,12 @@ static void Handle(char* line, FILE* out) {
             XGetWindowAttributes(dpy, w, &at);
         snprintf(buf, sizeof buf, "ok %lu %d", (unsigned long)w, at.map_state);
         Reply(out, buf);
+    } else if (strcmp(verb, "viewable") == 0 && sscanf(line, "%*s %lu", &window) == 1) {
+        XWindowAttributes at;
+        memset(&at, 0, sizeof at);
+        const Status known = XGetWindowAttributes(dpy, (Window)window, &at);
+        snprintf(buf, sizeof buf, "ok %d", known && at.map_state == IsViewable ? 1 : 0);
+        Reply(out, buf);
     } else if (strcmp(verb, "cursor") == 0) {
         XFixesCursorImage* image = XFixesGetCursorImage(dpy);
         if (!image) {
@@ -107,6 +116,14 @@ static void Handle(char* line, FILE* out) {
     } else {
         Reply(out, "err unknown command");
     }
+}
+
+/* A request about a window that is gone (BadWindow) is answered, not the
+ * end of this server. */
+static int OnError(Display* d, XErrorEvent* e) {
+    (void)d;
+    (void)e;
+    return 0;
 }
 
 int main(int argc, char** argv) {
@@ -125,6 +142,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     XSetIOErrorHandler(OnIoError);
+    XSetErrorHandler(OnError);
     signal(SIGPIPE, SIG_IGN);
 
     const int srv = socket(AF_INET, SOCK_STREAM, 0);

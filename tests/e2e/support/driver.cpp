@@ -705,6 +705,17 @@ unsigned long XWindowOf(HWND top) {
         reinterpret_cast<ULONG_PTR>(::GetPropW(top, L"__wine_x11_whole_window")));
 }
 
+bool WaitOnXScreen(HWND top, std::chrono::milliseconds timeout) {
+    if (Input() != InputPath::X)
+        return true;
+    return WaitUntil(
+        [&] {
+            const unsigned long x = XWindowOf(top);
+            return x != 0 && XLink::Get().Call("viewable " + std::to_string(x)) == "ok 1";
+        },
+        timeout, 5ms);
+}
+
 std::string XFocus() {
     return Input() == InputPath::X ? XLink::Get().Call("focus") : std::string();
 }

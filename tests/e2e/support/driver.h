@@ -195,6 +195,11 @@ struct CursorImage {
 std::optional<CursorImage> XCursorShown();
 // The X window Wine made for a top-level window, or 0.
 unsigned long XWindowOf(HWND top);
+// A window is visible to Win32 before the X server has mapped it, and until
+// then a key or a click through X goes to what lies below (or nowhere): on
+// the X path, waits until the X window of `top` is viewable. SendInput is
+// routed by Wine's server, by Win32's view: true at once.
+bool WaitOnXScreen(HWND top, std::chrono::milliseconds timeout = 5s);
 // Lets the target process handle what was sent.
 void Settle(std::chrono::milliseconds ms = 150ms);
 
