@@ -234,6 +234,9 @@ public:
                     std::to_wstring(cardArea->bottom);
         card_ = Process::Start(BinDir() / L"fixture_colorcard.exe", args);
         cardWnd_ = card_.WaitWindow(colorcard::kClassName);
+        // The picture must hold the card, so the card is on the screen first.
+        if (cardWnd_ && !WaitOnXScreen(cardWnd_))
+            cardWnd_ = nullptr;
         main_ = app_.Start();
         if (!main_)
             return;

@@ -198,7 +198,7 @@ HWND Process::WaitWindow(const wchar_t* className, const wchar_t* title,
             FindData d{pid_, className, title, mustBeVisible, nullptr};
             ::EnumWindows(&FindProc, reinterpret_cast<LPARAM>(&d));
             found = d.found;
-            return found != nullptr;
+            return found != nullptr && (!mustBeVisible || OnXScreen(found));
         },
         timeout);
     return found;
@@ -219,6 +219,9 @@ HWND Tandrel::Start(const fs::path& workingDir) {
     // is then done.
     if (main_ &&
         !WaitUntil([&] { return process_.FindWindow(L"tooltips_class32") != nullptr; }, 10s, 5ms))
+        main_ = nullptr;
+    // A click through X before the map would go to the window below.
+    if (main_ && !WaitOnXScreen(main_))
         main_ = nullptr;
     return main_;
 }
@@ -705,15 +708,15 @@ unsigned long XWindowOf(HWND top) {
         reinterpret_cast<ULONG_PTR>(::GetPropW(top, L"__wine_x11_whole_window")));
 }
 
-bool WaitOnXScreen(HWND top, std::chrono::milliseconds timeout) {
+bool OnXScreen(HWND top) {
     if (Input() != InputPath::X)
         return true;
-    return WaitUntil(
-        [&] {
-            const unsigned long x = XWindowOf(top);
-            return x != 0 && XLink::Get().Call("viewable " + std::to_string(x)) == "ok 1";
-        },
-        timeout, 5ms);
+    const unsigned long x = XWindowOf(top);
+    return x != 0 && XLink::Get().Call("viewable " + std::to_string(x)) == "ok 1";
+}
+
+bool WaitOnXScreen(HWND top, std::chrono::milliseconds timeout) {
+    return WaitUntil([&] { return OnXScreen(top); }, timeout, 5ms);
 }
 
 std::string XFocus() {

@@ -76,6 +76,8 @@ public:
     // The first visible-or-not top-level window of this process with the class
     // (and title, when given).
     HWND FindWindow(const wchar_t* className, const wchar_t* title = nullptr) const;
+    // Waits for such a window; one that must be visible must be on the X
+    // screen too on the X path (see WaitOnXScreen).
     HWND WaitWindow(const wchar_t* className, const wchar_t* title = nullptr,
                     std::chrono::milliseconds timeout = 15s, bool mustBeVisible = true) const;
 
@@ -197,8 +199,9 @@ std::optional<CursorImage> XCursorShown();
 unsigned long XWindowOf(HWND top);
 // A window is visible to Win32 before the X server has mapped it, and until
 // then a key or a click through X goes to what lies below (or nowhere): on
-// the X path, waits until the X window of `top` is viewable. SendInput is
-// routed by Wine's server, by Win32's view: true at once.
+// the X path, whether (or, waiting, until) the X window of `top` is
+// viewable. SendInput is routed by Wine's server, by Win32's view: true.
+bool OnXScreen(HWND top);
 bool WaitOnXScreen(HWND top, std::chrono::milliseconds timeout = 5s);
 // Lets the target process handle what was sent.
 void Settle(std::chrono::milliseconds ms = 150ms);
