@@ -49,17 +49,14 @@ void TDesktopForm::FormShow() {
     const RECT vs = VirtualScreenRect();
     FVirtualX = vs.left;
     FVirtualY = vs.top;
-    FVirtualWidth = vs.right - vs.left;
-    FVirtualHeight = vs.bottom - vs.top;
-    // The empty region the last pick left is dropped (the system frees it), so
-    // all of the window is drawn and hit again. This happens before the hidden
-    // window grows to the screen: at that size a new region would give it a
-    // second surface as large as the screen.
+    const int width = vs.right - vs.left, height = vs.bottom - vs.top;
+    // The region goes back to the whole window while it is hidden: the
+    // system owns the region it was given, and a region set on a shown
+    // window would, under Wine, make a second surface of the whole screen.
     ::SetWindowRgn(Handle(), nullptr, FALSE);
-    SetBounds(FVirtualX, FVirtualY, FVirtualWidth, FVirtualHeight);
+    SetBounds(FVirtualX, FVirtualY, width, height);
 
-    FBitmap.Create(FVirtualWidth, FVirtualHeight);
-    FBitmapRect = {0, 0, FBitmap.Width(), FBitmap.Height()};
+    FBitmap.Create(width, height);
     if (!FBitmap.Valid())
         return;
     // The desktop's DC uses screen coordinates, so the virtual screen starts
@@ -90,7 +87,7 @@ void TDesktopForm::FollowMonitorDpi(POINT screen) {
 
 void TDesktopForm::FormPaint(HDC dc) {
     if (FBitmap.Valid())
-        ::BitBlt(dc, 0, 0, FBitmapRect.right, FBitmapRect.bottom, FBitmap.Dc(), 0, 0, SRCCOPY);
+        ::BitBlt(dc, 0, 0, FBitmap.Width(), FBitmap.Height(), FBitmap.Dc(), 0, 0, SRCCOPY);
 }
 
 void TDesktopForm::EmptyUntilRelease(bool capture) {
@@ -113,7 +110,6 @@ void TDesktopForm::FormHide() {
     if (HDC dc = ::GetDC(Handle()))
         ::ReleaseDC(Handle(), dc);
     FBitmap.Reset();
-    FBitmapRect = {0, 0, 0, 0};
     Screen.SetCursor(crDefault);
 }
 

@@ -57,9 +57,6 @@ private:
     TMonitorForm* FMagnifier = nullptr; // not owned
     PickInputSink FInputSink;
     win::TDibBitmap FBitmap;
-    RECT FBitmapRect{0, 0, 0, 0};
-    int FVirtualWidth = 0;
-    int FVirtualHeight = 0;
     int FVirtualX = 0;
     int FVirtualY = 0;
     HMONITOR FCursorMonitor = nullptr;

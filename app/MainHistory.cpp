@@ -12,10 +12,12 @@ namespace tandrel {
 
 using namespace win;
 
-std::optional<TColor> TMainForm::PickedColor(POINT picture) const {
+std::optional<TColor> TMainForm::PickedColor(POINT screen) const {
     if (!DesktopForm)
         return std::nullopt;
     const TDibBitmap& frozen = DesktopForm->Picture();
+    const Point origin = DesktopForm->Origin();
+    const POINT picture{screen.x - origin.x, screen.y - origin.y};
     // Pixels of the square beyond the picture's edge are left out.
     return SampleMean(
         frozen.Width(), frozen.Height(),

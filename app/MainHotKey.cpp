@@ -27,7 +27,7 @@ void TMainForm::UnregisterStartHotKey() {
 void TMainForm::StartHotKeyPressed() {
     // A dialog or the menu of ours is open, pick mode runs or a drag is under
     // way: the key does nothing, as Start cannot be pressed then either.
-    if (SettingForm || VersionForm || HotKeyForm || FPicking || Dragging())
+    if (SettingForm || VersionForm || HotKeyForm || FPickMode.Picking() || Dragging())
         return;
     GUITHREADINFO gui{};
     gui.cbSize = sizeof(gui);

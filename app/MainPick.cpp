@@ -3,13 +3,15 @@
 #include "DesktopUnit.h"
 #include "MainUnit.h"
 #include "MonitorUnit.h"
+#include "PickHooks.h"
 
 #include "tandrel/monitor.h"
 #include "tandrel/win/application.h"
 #include "tandrel/win/monitors.h"
+#include "tandrel/win/trace.h"
 
+#include <cstddef>
 #include <optional>
-#include <vector>
 
 namespace tandrel {
 
@@ -17,63 +19,47 @@ using namespace win;
 
 namespace {
 
-// How often a pick checks for a release its hook did not see.
+// How often a click pick checks that its release can still come.
 constexpr UINT kReleasePollMs = 50;
 // How often the magnifier's place in front of the overlay is checked.
 constexpr UINT kOrderWatchMs = 100;
 // Posted to the main window: the overlay comes to the front again.
 constexpr UINT kOverlayToFront = WM_APP + 30;
 
-PickKey KeyOf(DWORD vk) {
-    switch (vk) {
-    case VK_RETURN:
-        return PickKey::Enter;
-    case VK_ESCAPE:
-        return PickKey::Escape;
-    case VK_LEFT:
-        return PickKey::Left;
-    case VK_UP:
-        return PickKey::Up;
-    case VK_RIGHT:
-        return PickKey::Right;
-    case VK_DOWN:
-        return PickKey::Down;
-    default:
-        return PickKey::Other;
+// Appends an ASCII name to a wide line, cutting at the end of the buffer.
+void Append(wchar_t* line, std::size_t size, std::size_t* used, const char* text) {
+    for (; *text && *used + 1 < size; ++text)
+        line[(*used)++] = static_cast<wchar_t>(*text);
+    line[*used] = L'\0';
+}
+
+// "pick: KeyDown Enter Active -> Idle: PickAt RemoveHooks ...", for the next
+// engineer (DebugView, or WINEDEBUG=+debugstr under Wine).
+void TracePick(const PickEvent& e, PickState before, PickState after, const PickActions& a) {
+    wchar_t line[400];
+    std::size_t n = 0;
+    const std::size_t size = sizeof(line) / sizeof(line[0]);
+    Append(line, size, &n, "pick: ");
+    Append(line, size, &n, PickEventName(e.kind));
+    if (e.kind == PickEventKind::KeyDown || e.kind == PickEventKind::KeyUp) {
+        Append(line, size, &n, " ");
+        Append(line, size, &n, PickKeyName(e.key));
     }
-}
-
-bool LeftButtonDown() {
-    // The async state is of the physical buttons.
-    const int vk = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-    return (::GetAsyncKeyState(vk) & 0x8000) != 0;
+    Append(line, size, &n, e.source == InputSource::Window ? " (window) " : " ");
+    Append(line, size, &n, PickStateName(before));
+    Append(line, size, &n, " -> ");
+    Append(line, size, &n, PickStateName(after));
+    Append(line, size, &n, ":");
+    for (const PickAction x : a) {
+        Append(line, size, &n, " ");
+        Append(line, size, &n, PickActionName(x));
+    }
+    if (a.dropped)
+        Append(line, size, &n, " (actions dropped)");
+    Trace(L"%ls", line);
 }
 
 } // namespace
-
-namespace {
-// The main window whose pick mode the hooks serve: set when they are
-// installed, cleared when they go. The hook procedures know nothing else.
-TMainForm* g_hooked = nullptr;
-} // namespace
-
-HHOOK KeyboardHook() {
-    const TPickHooks* h = g_hooked ? g_hooked->Hooks() : nullptr;
-    return h ? h->Keyboard.get() : nullptr;
-}
-
-HHOOK MouseHook() {
-    const TPickHooks* h = g_hooked ? g_hooked->Hooks() : nullptr;
-    return h ? h->Mouse.get() : nullptr;
-}
-
-bool KeyReleasePending() {
-    return g_hooked && g_hooked->Picker().Pending() == PickInput::Enter;
-}
-
-bool MouseReleasePending() {
-    return g_hooked && g_hooked->Picker().Pending() == PickInput::LeftButton;
-}
 
 void TMainForm::CreatePickWindows() {
     FDesktopForm = MakeForm<TDesktopForm>(this);
@@ -104,15 +90,21 @@ void TMainForm::StartPicking() {
 
 void TMainForm::TMmainTimer() {
     PickEvent e = MakePickEvent(PickEventKind::Timer);
+    // The release can come only while the overlay holds the capture (through
+    // the X server, the pointer grab of its window goes with it).
     if (FPickMode.Pending() == PickInput::LeftButton)
-        e.releaseHeld = LeftButtonDown();
+        e.releaseHeld = FDesktopForm && ::GetCapture() == FDesktopForm->Handle();
     HandlePickEvent(e);
 }
 
 void TMainForm::HandlePickEvent(const PickEvent& e) {
-    const PickActions actions = FPickMode.Handle(e);
-    FPicking = FPickMode.Picking();
-    RunPickActions(actions);
+    FPickQueue.Post(FPickMode, e, [this](const PickEvent& ev, const PickActions& actions) {
+        TracePick(ev, FPickTraceState, FPickMode.State(), actions);
+        FPickTraceState = FPickMode.State();
+        if (FHooks)
+            FHooks->PublishState(FPickMode.State());
+        RunPickActions(actions);
+    });
 }
 
 void TMainForm::EndPickingForError() noexcept {
@@ -122,120 +114,177 @@ void TMainForm::EndPickingForError() noexcept {
         HandlePickEvent(MakePickEvent(PickEventKind::Exception));
     } catch (...) {
     }
-    FPicking = FPickMode.Picking();
+}
+
+bool TMainForm::PickHookMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == kPickHookInput) {
+        if (FHooks)
+            HandlePickEvent(TPickHookThread::Decode(wp, lp));
+        return true;
+    }
+    if (msg == kPickHookMove) {
+        if (FHooks) {
+            PickEvent e = FHooks->TakeMove();
+            // The magnifier's real place now, not the one of the last move.
+            e.insideMagnifier = InsideMagnifier({e.at.x, e.at.y});
+            HandlePickEvent(e);
+        }
+        return true;
+    }
+    return false;
 }
 
 void TMainForm::RunPickActions(const PickActions& actions) {
-    for (const PickAction a : actions) {
-        switch (a) {
-        case PickAction::InstallHooks:
-            if (!InstallHooks()) {
-                HandlePickEvent(MakePickEvent(PickEventKind::HooksFailed));
-                return;
-            }
-            break;
-        case PickAction::RemoveHooks:
-            RemoveHooks();
-            break;
-        case PickAction::HideMain:
-            Hide();
-            break;
-        case PickAction::ShowMain:
-            Show();
-            break;
-        case PickAction::ArmTimer:
-        case PickAction::PollRelease:
-        case PickAction::WatchOrder:
-            TMmain->SetEnabled(false);
-            TMmain->SetInterval(a == PickAction::ArmTimer      ? kArmingMs
-                                : a == PickAction::PollRelease ? kReleasePollMs
-                                                               : kOrderWatchMs);
-            TMmain->SetEnabled(true);
-            break;
-        case PickAction::KeepMagnifierInFront:
-            if (DesktopForm)
-                DesktopForm->KeepMagnifierInFront();
-            break;
-        case PickAction::StopTimer:
-            TMmain->SetEnabled(false);
-            break;
-        case PickAction::ShowOverlay:
-            ShowOverlay();
-            break;
-        case PickAction::ShowMagnifier:
-            ShowMagnifier();
-            break;
-        case PickAction::PickAt:
-            PickColorAt({actions.at.x, actions.at.y});
-            break;
-        case PickAction::HideMagnifier:
-            HideMagnifier();
-            break;
-        case PickAction::EmptyOverlay:
-            if (DesktopForm)
-                DesktopForm->EmptyUntilRelease(FPickMode.Pending() == PickInput::LeftButton);
-            break;
-        case PickAction::HidePickWindows:
-            HidePickWindows();
-            break;
-        case PickAction::Nudge: {
-            ::SetCursorPos(actions.at.x + actions.nudge.x, actions.at.y + actions.nudge.y);
-            // A move of no distance lets the mouse hook see the new place.
-            INPUT in{};
-            in.type = INPUT_MOUSE;
-            in.mi.dwFlags = MOUSEEVENTF_MOVE;
-            ::SendInput(1, &in, sizeof(in));
-            break;
-        }
-        case PickAction::UpdateMagnifier:
-            if (MonitorForm) {
-                FCursorPoint = {actions.at.x, actions.at.y};
-                MonitorForm->UpdateView();
-            }
-            break;
-        case PickAction::TrackMagnifierRect:
-            TrackMonitorRect();
-            break;
-        case PickAction::SaveSettings:
-            SaveSetting();
-            break;
-        case PickAction::ReportHookFailure:
-            ::MessageBoxW(Handle(),
-                          L"キーボードとマウスのフックを設定できないため、色を取得できません。",
-                          L"Tandrel", MB_OK | MB_ICONWARNING);
-            break;
-        }
+    for (const PickAction a : actions)
+        RunPickAction(a, actions);
+}
+
+void TMainForm::ArmPickTimer(UINT ms) {
+    TMmain->SetEnabled(false);
+    TMmain->SetInterval(ms);
+    TMmain->SetEnabled(true);
+}
+
+void TMainForm::RunPickAction(PickAction a, const PickActions& actions) {
+    switch (a) {
+    case PickAction::InstallHooks:
+        if (!InstallHooks())
+            HandlePickEvent(MakePickEvent(PickEventKind::HooksFailed));
+        break;
+    case PickAction::RemoveHooks:
+        RemoveHooks();
+        break;
+    case PickAction::HideMain:
+        HideMainKeepingForeground();
+        break;
+    case PickAction::ShowMain:
+        Show();
+        break;
+    case PickAction::ArmTimer:
+        ArmPickTimer(kArmingMs);
+        break;
+    case PickAction::PollRelease:
+        ArmPickTimer(kReleasePollMs);
+        break;
+    case PickAction::WatchOrder:
+        ArmPickTimer(kOrderWatchMs);
+        break;
+    case PickAction::KeepMagnifierInFront:
+        FDesktopForm->KeepMagnifierInFront();
+        break;
+    case PickAction::StopTimer:
+        TMmain->SetEnabled(false);
+        break;
+    case PickAction::ShowOverlay:
+        ShowOverlay();
+        break;
+    case PickAction::ShowMagnifier:
+        ShowMagnifier();
+        break;
+    default:
+        RunPickViewAction(a, actions);
+        break;
     }
 }
 
+void TMainForm::RunPickViewAction(PickAction a, const PickActions& actions) {
+    switch (a) {
+    case PickAction::PickAt:
+        PickColorAt({actions.at.x, actions.at.y});
+        break;
+    case PickAction::HideMagnifier:
+        HideMagnifier();
+        break;
+    case PickAction::EmptyOverlay:
+        FDesktopForm->EmptyUntilRelease(FPickMode.Pending() == PickInput::LeftButton);
+        break;
+    case PickAction::HidePickWindows:
+        HidePickWindows();
+        break;
+    case PickAction::Nudge:
+        Nudge(actions.at, actions.nudge);
+        break;
+    case PickAction::UpdateMagnifier:
+        FCursorPoint = {actions.at.x, actions.at.y};
+        FMonitorForm->UpdateView();
+        break;
+    case PickAction::TrackMagnifierRect:
+        TrackMagnifierRect();
+        break;
+    case PickAction::SaveSettings:
+        SaveSetting();
+        break;
+    case PickAction::ReportHookFailure:
+        ::MessageBoxW(Handle(),
+                      L"キーボードとマウスのフックを設定できないため、色を取得できません。",
+                      L"Tandrel", MB_OK | MB_ICONWARNING);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::Nudge(Point at, Point step) {
+    // From where this thread sees the pointer now: the hook thread's look
+    // may come before the last move reached the system.
+    POINT p{at.x, at.y};
+    ::GetCursorPos(&p);
+    ::SetCursorPos(p.x + step.x, p.y + step.y);
+    // A move of no distance lets the mouse hook see the new place.
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_MOVE;
+    ::SendInput(1, &in, sizeof(in));
+}
+
+// Hiding the active window hands the activation to another program, and
+// Windows lets a program in the background take the foreground back only
+// now and then. So one of our own windows, the hidden overlay, becomes the
+// active one first, while this program still has the right to choose.
+void TMainForm::HideMainKeepingForeground() {
+    if (::GetForegroundWindow() != FDesktopForm->Handle() &&
+        !::SetForegroundWindow(FDesktopForm->Handle()))
+        Trace(L"pick: the overlay could not take the foreground before the hide");
+    Hide();
+}
+
 void TMainForm::ShowOverlay() {
-    if (!DesktopForm)
-        return;
-    DesktopForm->Show();
+    FDesktopForm->Show();
     // The overlay takes the keys (its own Escape, Alt+F4); clicks never
-    // activate it, so it keeps them.
-    ::SetForegroundWindow(DesktopForm->Handle());
-    // Input handled during the show may have ended or picked already.
+    // activate it, so it keeps them. It is active since the hide already;
+    // the focus is set again now that it is on the screen, as a window
+    // system may not give the keys to a window that was not yet shown.
+    HWND overlay = FDesktopForm->Handle();
+    ::SetForegroundWindow(overlay);
+    ::SetFocus(nullptr);
+    ::SetFocus(overlay);
+    if (::GetForegroundWindow() != overlay)
+        Trace(L"pick: the overlay is not the foreground window; the hooks still take the keys");
     PickEvent e = MakePickEvent(PickEventKind::OverlayShown);
     e.magnifierOn = FSetting.Mon;
     HandlePickEvent(e);
 }
 
 void TMainForm::ShowMagnifier() {
-    if (!MonitorForm)
-        return;
     // Placed before it appears, so it does not flash at its old place.
-    MonitorForm->SetLeft(FMonitorPos.x);
-    MonitorForm->SetTop(FMonitorPos.y);
-    if (const auto place = ReachablePosition(*MonitorForm, FMonitorPos)) {
+    FMonitorForm->SetLeft(FMonitorPos.x);
+    FMonitorForm->SetTop(FMonitorPos.y);
+    if (const auto place = ReachablePosition(*FMonitorForm, FMonitorPos)) {
         FMonitorPos = *place;
-        MonitorForm->SetLeft(FMonitorPos.x);
-        MonitorForm->SetTop(FMonitorPos.y);
+        FMonitorForm->SetLeft(FMonitorPos.x);
+        FMonitorForm->SetTop(FMonitorPos.y);
     }
-    MonitorForm->ShowNoActivate();
+    // Its place counts as the magnifier's before it shows: a press there the
+    // moment it appears, before its show has been handled, must not pick the
+    // frozen pixel under it.
+    RECT placed{};
+    if (::GetWindowRect(FMonitorForm->Handle(), &placed))
+        PublishMagnifierRect(placed);
+    FMonitorForm->ShowNoActivate();
     // In front of the overlay, which has just been raised by taking the keys.
-    ::SetWindowPos(MonitorForm->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+    ::SetWindowPos(FMonitorForm->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    TrackMagnifierRect();
     POINT p{};
     ::GetCursorPos(&p);
     PickEvent e = MakePickEvent(PickEventKind::MagnifierShown);
@@ -260,124 +309,74 @@ bool TMainForm::OverlayFrontMessage(UINT msg, WPARAM wp) {
 }
 
 void TMainForm::PickColorAt(POINT p) {
-    if (!DesktopForm)
-        return;
-    // The picture maps screen points through the origin it was taken at.
-    const Point origin = DesktopForm->Origin();
-    FVirtualOrigin = {origin.x, origin.y};
     // Off the picture (or no picture): the values shown stay as they are.
-    if (const auto c = PickedColor({p.x - FVirtualOrigin.x, p.y - FVirtualOrigin.y})) {
+    if (const auto c = PickedColor(p)) {
         ShowColor(*c);
         AddPick(*c);
     }
 }
 
 bool TMainForm::InstallHooks() {
-    auto instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(Handle(), GWLP_HINSTANCE));
-    auto hooks = std::make_unique<TPickHooks>();
-    hooks->Keyboard.reset(::SetWindowsHookExA(WH_KEYBOARD_LL, &KeyboardHookProc, instance, 0));
-    hooks->Mouse.reset(::SetWindowsHookExA(WH_MOUSE_LL, &MouseHookProc, instance, 0));
-    if (!hooks->Keyboard || !hooks->Mouse)
-        return false; // the one that was installed goes with `hooks`
-    FHooks = std::move(hooks);
-    g_hooked = this;
+    FHooks = TPickHookThread::Start(Handle());
+    if (!FHooks)
+        return false;
+    FHooks->PublishState(FPickMode.State());
     return true;
 }
 
 void TMainForm::RemoveHooks() {
     FHooks.reset();
-    if (g_hooked == this)
-        g_hooked = nullptr;
 }
 
 void TMainForm::HideMagnifier() {
-    if (MonitorForm) {
-        MonitorForm->Hide();
-        FMonitorPos = {MonitorForm->Left(), MonitorForm->Top()};
+    if (FMonitorForm && FMonitorForm->Visible()) {
+        FMonitorForm->Hide();
+        FMonitorPos = {FMonitorForm->Left(), FMonitorForm->Top()};
     }
+    TrackMagnifierRect();
 }
 
 void TMainForm::HidePickWindows() {
     HideMagnifier();
-    if (DesktopForm)
-        DesktopForm->Hide();
+    FDesktopForm->Hide();
 }
 
-void TMainForm::TrackMonitorRect() {
-    if (!MonitorForm)
-        return;
-    FMonitorPos = {MonitorForm->Left(), MonitorForm->Top()};
-    FMonitorRect = {FMonitorPos.x, FMonitorPos.y, FMonitorPos.x + MonitorForm->Width(),
-                    FMonitorPos.y + MonitorForm->Height()};
+// The magnifier's rectangle as the system has it now, for this thread and
+// the hooks': called when it shows, hides or moves.
+void TMainForm::TrackMagnifierRect() {
+    RECT r{0, 0, 0, 0};
+    const bool shown =
+        FMonitorForm && FMonitorForm->Visible() && ::GetWindowRect(FMonitorForm->Handle(), &r);
+    if (shown)
+        FMonitorPos = {r.left, r.top};
+    PublishMagnifierRect(shown ? r : RECT{0, 0, 0, 0});
 }
 
-bool TMainForm::InsideMonitor(POINT q) const {
-    return MonitorForm && MonitorForm->Visible() && q.x >= FMonitorRect.left &&
-           q.x < FMonitorRect.right && q.y >= FMonitorRect.top && q.y < FMonitorRect.bottom;
+void TMainForm::PublishMagnifierRect(const RECT& r) {
+    FMonitorRect = r;
+    if (FHooks)
+        FHooks->PublishMagnifier(r.right > r.left && r.bottom > r.top ? &r : nullptr);
 }
 
-// --- hook procedures ---------------------------------------------------------
-
-LRESULT CALLBACK KeyboardHookProc(int code, WPARAM message, LPARAM record) {
-    if (code >= 0 && (message == WM_KEYDOWN || message == WM_KEYUP)) {
-        Guarded(
-            [&] {
-                TMainForm* f = g_hooked;
-                if (!f)
-                    return 0;
-                const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(record);
-                PickEvent e = MakePickEvent(message == WM_KEYDOWN ? PickEventKind::KeyDown
-                                                                  : PickEventKind::KeyUp);
-                e.key = KeyOf(k->vkCode);
-                e.time = k->time;
-                // Enter picks and the arrows move from the pointer's place.
-                if (e.key != PickKey::Other && e.key != PickKey::Escape) {
-                    POINT p{};
-                    ::GetCursorPos(&p);
-                    e.at = {p.x, p.y};
-                    e.insideMagnifier = f->InsideMonitor(p);
-                }
-                f->HandlePickEvent(e);
-                return 0;
-            },
-            0);
-    }
-    // Keys are never swallowed.
-    return ::CallNextHookEx(KeyboardHook(), code, message, record);
-}
-
-LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record) {
-    if (code >= 0 &&
-        (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_MOUSEMOVE)) {
-        Guarded(
-            [&] {
-                TMainForm* f = g_hooked;
-                if (!f)
-                    return 0;
-                const auto* m = reinterpret_cast<const MSLLHOOKSTRUCT*>(record);
-                const PickEventKind kind = message == WM_LBUTTONDOWN ? PickEventKind::LeftDown
-                                           : message == WM_LBUTTONUP ? PickEventKind::LeftUp
-                                                                     : PickEventKind::MouseMove;
-                PickEvent e = MakePickEvent(kind);
-                e.at = {m->pt.x, m->pt.y};
-                e.insideMagnifier = f->InsideMonitor(m->pt);
-                e.time = m->time;
-                f->HandlePickEvent(e);
-                return 0;
-            },
-            0);
-    }
-    // Mouse input is never swallowed.
-    return ::CallNextHookEx(MouseHook(), code, message, record);
+bool TMainForm::InsideMagnifier(POINT q) const {
+    RECT r{};
+    if (FMonitorForm && FMonitorForm->Visible() && ::GetWindowRect(FMonitorForm->Handle(), &r))
+        return ::PtInRect(&r, q);
+    // Placed and about to show: as the hooks see it.
+    return ::PtInRect(&FMonitorRect, q);
 }
 
 // The pick windows' own input: the same rules, for what no hook reported.
 void TMainForm::PickWindowInput(UINT msg, WPARAM wp) {
+    if (msg == WM_WINDOWPOSCHANGED) {
+        TrackMagnifierRect();
+        return;
+    }
     // F1 asks for help on picking: pick mode ends as a close request ends
     // it, and the help opens on its page.
     if (msg == WM_KEYDOWN && wp == VK_F1) {
         HandlePickEvent(MakePickEvent(PickEventKind::CloseRequest));
-        if (!FPicking)
+        if (!FPickMode.Picking())
             OpenHelp(L"pick.html");
         return;
     }
@@ -396,7 +395,7 @@ void TMainForm::PickWindowInput(UINT msg, WPARAM wp) {
     case WM_KEYDOWN:
     case WM_KEYUP:
         e.kind = msg == WM_KEYDOWN ? PickEventKind::KeyDown : PickEventKind::KeyUp;
-        e.key = KeyOf(static_cast<DWORD>(wp));
+        e.key = PickKeyOfVirtualKey(static_cast<DWORD>(wp));
         break;
     case WM_LBUTTONDOWN:
         e.kind = PickEventKind::LeftDown;
@@ -407,7 +406,7 @@ void TMainForm::PickWindowInput(UINT msg, WPARAM wp) {
     default:
         return;
     }
-    e.insideMagnifier = InsideMonitor(p);
+    e.insideMagnifier = InsideMagnifier(p);
     HandlePickEvent(e);
 }
 

@@ -169,7 +169,7 @@ void TMainForm::ShowForSecondCopy() {
 }
 
 bool TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
-    if (OverlayFrontMessage(msg, wp)) {
+    if (PickHookMessage(msg, wp, lp) || OverlayFrontMessage(msg, wp)) {
         *result = 0;
         return true;
     }

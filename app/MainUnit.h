@@ -5,6 +5,7 @@
 #include "DragFill.h"
 #include "HistoryDlg.h"
 #include "MonitorUnit.h"
+#include "PickHooks.h"
 #include "tandrel/color.h"
 #include "tandrel/copyformat.h"
 #include "tandrel/drag.h"
@@ -12,6 +13,7 @@
 #include "tandrel/history.h"
 #include "tandrel/hotkey.h"
 #include "tandrel/pickmode.h"
+#include "tandrel/pickqueue.h"
 #include "tandrel/sample.h"
 #include "tandrel/settings.h"
 #include "tandrel/win/form.h"
@@ -69,13 +71,6 @@ inline constexpr int kStartHotKeyId = 1;
 // from the screen by then.
 inline constexpr UINT kArmingMs = 200;
 
-// The hooks of one pick mode, removed together when it ends or the main
-// window goes, whichever is first.
-struct TPickHooks {
-    win::UniqueHook Keyboard;
-    win::UniqueHook Mouse;
-};
-
 class TMainForm : public win::TForm {
 public:
     TMainForm();
@@ -87,19 +82,14 @@ public:
     void StartPicking();
     void TMmainTimer();
     void PickColorAt(POINT p);
-    bool InstallHooks();
-    void RemoveHooks();
-    void HideMagnifier();
-    void HidePickWindows();
-    void TrackMonitorRect();
-    bool InsideMonitor(POINT q) const;
+    bool InsideMagnifier(POINT q) const;
     // One input or request for pick mode, from the hooks, the timer or the
-    // pick windows: its rules decide, this carries the decision out.
+    // pick windows: its rules decide, this carries the decision out. Events
+    // raised while a list is carried out wait for it to finish.
     void HandlePickEvent(const PickEvent& e);
     // Before an error box: no hook and no pick window may outlast the error.
     void EndPickingForError() noexcept;
     const PickMode& Picker() const { return FPickMode; }
-    const TPickHooks* Hooks() const { return FHooks.get(); }
     // The settings record the settings dialog edits.
     TSettingData& Setting() { return FSetting; }
 
@@ -150,8 +140,22 @@ protected:
     bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
 
 private:
+    bool InstallHooks();
+    void RemoveHooks();
+    void HideMagnifier();
+    void HidePickWindows();
+    void TrackMagnifierRect();
+    // The magnifier's rectangle for this thread and the hooks; empty: none.
+    void PublishMagnifierRect(const RECT& r);
+    // The hook thread's posted input; false for any other message.
+    bool PickHookMessage(UINT msg, WPARAM wp, LPARAM lp);
     bool OverlayFrontMessage(UINT msg, WPARAM wp);
     void RunPickActions(const PickActions& actions);
+    void RunPickAction(PickAction a, const PickActions& actions);
+    void RunPickViewAction(PickAction a, const PickActions& actions);
+    void ArmPickTimer(UINT ms);
+    void Nudge(Point at, Point step);
+    void HideMainKeepingForeground();
     void ShowOverlay();
     void ShowMagnifier();
     // A close request, focus loss, key or left-button message of the overlay
@@ -174,8 +178,9 @@ private:
     std::optional<std::wstring> ContrastCopyLine() const;
 
     // The history of picks and the averaged sample. The colour a pick reads
-    // at a point of the frozen picture: the mean of the Sample= square.
-    std::optional<TColor> PickedColor(POINT picture) const;
+    // at a point of the screen, from the frozen picture: the mean of the
+    // Sample= square.
+    std::optional<TColor> PickedColor(POINT screen) const;
     void AddPick(TColor c);
     void LoadPickHistory(const IniDocument& ini);
     void StorePickHistory(IniDocument& ini) const;
@@ -196,11 +201,9 @@ private:
     // State. The magnifier holds a pointer to FCursorPoint.
     std::wstring FExeName;
     std::wstring FExeDir;
-    POINT FVirtualOrigin{0, 0};
     TSettingData FSetting;
     POINT FMonitorPos{0, 0};
     TColor FColor = 0;
-    bool FPicking = false;
     RECT FMonitorRect{0, 0, 0, 0};
     POINT FCursorPoint{0, 0};
     // The INI file existed but could not be read at start: it is not written
@@ -227,7 +230,9 @@ private:
     std::unique_ptr<win::TPopupMenu> PMmain;
     std::unique_ptr<TDragFill> FDrag;
     PickMode FPickMode;
-    std::unique_ptr<TPickHooks> FHooks;
+    PickEventQueue FPickQueue;
+    PickState FPickTraceState = PickState::Idle;
+    std::unique_ptr<TPickHookThread> FHooks;
     // Created once and owned here; DesktopForm and MonitorForm point at them.
     // They reach each other and hand their input here through the links
     // CreatePickWindows gives them, not through those globals.
@@ -244,15 +249,6 @@ private:
 };
 
 extern TMainForm* MainForm;
-
-// Pick mode's hooks and the release that ends it, as the main window that
-// installed them holds them (null and false while idle).
-HHOOK KeyboardHook();
-HHOOK MouseHook();
-bool KeyReleasePending();
-bool MouseReleasePending();
-LRESULT CALLBACK KeyboardHookProc(int code, WPARAM message, LPARAM record);
-LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record);
 
 // Opens the help at a page of its own (F1 in a dialog); nothing without a
 // main window.

@@ -122,6 +122,10 @@ bool TMonitorForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result
         // Wine also restacks without asking; put it back in front then.
         if (FOverlay && !(reinterpret_cast<WINDOWPOS*>(lp)->flags & SWP_NOZORDER))
             FOverlay->KeepMagnifierInFront();
+        // Moved, shown or hidden: pick mode needs its real rectangle at
+        // every event, not the one of the move before.
+        if (FInputSink)
+            FInputSink(msg, wp);
         return false;
     case WM_CLOSE:
         // Closing the magnifier (Alt+F4 once it has the keys) ends pick mode.
@@ -143,8 +147,6 @@ void TMonitorForm::FormShow() {
     FVirtualRect = VirtualScreenRect();
     FVirtualX = FVirtualRect.left;
     FVirtualY = FVirtualRect.top;
-    FVirtualWidth = FVirtualRect.right - FVirtualRect.left;
-    FVirtualHeight = FVirtualRect.bottom - FVirtualRect.top;
     FMonitors.clear();
     ::EnumDisplayMonitors(nullptr, &FVirtualRect, &TMonitorForm::MonitorEnumProc,
                           reinterpret_cast<LPARAM>(this));

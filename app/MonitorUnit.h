@@ -18,7 +18,8 @@ namespace tandrel {
 class TDesktopForm;
 
 // Where the pick windows hand their own input (a close request, a focus
-// loss, keys, left-button messages) for pick mode to decide on.
+// loss, keys, left-button messages, the magnifier's moves) for pick mode to
+// decide on.
 using PickInputSink = std::function<void(UINT msg, WPARAM wp)>;
 
 class TMonitorForm : public win::TForm {
@@ -60,8 +61,6 @@ private:
     POINT* FPoint;                  // not owned
     PickInputSink FInputSink;
     win::TDibBitmap FBitmap;
-    int FVirtualWidth = 0;
-    int FVirtualHeight = 0;
     int FVirtualX = 0;
     int FVirtualY = 0;
     RECT FVirtualRect{0, 0, 0, 0};

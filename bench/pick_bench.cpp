@@ -6,7 +6,7 @@
 //    the view alone, against the view with its caption (the coordinates the
 //    user reads there), and against a bare window that takes the same way to
 //    the screen (invalidate, then the paint event copies and sets the caption);
-//  - the slowest hook call that picks and hides both windows;
+//  - the slowest pick event that picks and hides both windows;
 //  - a pick's pixel read from the frozen picture, against GetPixel.
 //
 //   tandrel_bench.exe [rounds]
@@ -67,21 +67,34 @@ struct Points {
 POINT OutsideMagnifier(Points& pts) {
     for (;;) {
         const POINT p = pts.Next();
-        if (!MainForm->InsideMonitor(p))
+        if (!MainForm->InsideMagnifier(p))
             return p;
     }
 }
 
-LRESULT Mouse(WPARAM message, POINT p) {
-    MSLLHOOKSTRUCT m{};
-    m.pt = p;
-    return MouseHookProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&m));
+// Input as the hook thread hands it to the main window.
+std::uint32_t g_time = 1;
+
+void Mouse(WPARAM message, POINT p) {
+    PickEvent e = MakePickEvent(message == WM_LBUTTONDOWN ? PickEventKind::LeftDown
+                                : message == WM_LBUTTONUP ? PickEventKind::LeftUp
+                                                          : PickEventKind::MouseMove);
+    e.at = {p.x, p.y};
+    e.insideMagnifier = MainForm->InsideMagnifier(p);
+    e.time = ++g_time;
+    MainForm->HandlePickEvent(e);
 }
 
-LRESULT Key(WPARAM message, DWORD vk) {
-    KBDLLHOOKSTRUCT k{};
-    k.vkCode = vk;
-    return KeyboardHookProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&k));
+void Key(WPARAM message, DWORD vk) {
+    PickEvent e =
+        MakePickEvent(message == WM_KEYDOWN ? PickEventKind::KeyDown : PickEventKind::KeyUp);
+    e.key = PickKeyOfVirtualKey(vk);
+    POINT p{};
+    ::GetCursorPos(&p);
+    e.at = {p.x, p.y};
+    e.insideMagnifier = MainForm->InsideMagnifier(p);
+    e.time = ++g_time;
+    MainForm->HandlePickEvent(e);
 }
 
 // Starts pick mode as the start button does, up to the armed timer. False
@@ -121,7 +134,7 @@ int wmain(int argc, wchar_t** argv) {
     Figure view{"magnifier: move to paint", "ms", 1e3, {}, {}, 1.2};
     Figure viewCaption{"magnifier: vs floor with caption", "ms", 1e3, {}, {}, 1.2};
     Figure viewPaint{"magnifier: vs paint path floor", "ms", 1e3, {}, {}, 1.2};
-    Figure hook{"hook pick + hide, slowest call", "ms", 1e3, {}, {}, 1.2};
+    Figure hook{"pick + hide, slowest event", "ms", 1e3, {}, {}, 1.2};
     Figure read{"pick pixel read", "us", 1e6, {}, {}, 0.1};
     double slowest = 0, slowestFloor = 0;
 

@@ -41,3 +41,9 @@ tandrel_e2e_variant(e2e_pick_exits x_dpi144 ENV "TANDREL_INPUT=x" "TANDREL_LOGPI
 tandrel_e2e(e2e_pick_desktop SOURCES pick_desktop_test.cpp)
 tandrel_e2e_variant(e2e_pick_desktop x ENV "TANDREL_INPUT=x")
 tandrel_e2e_variant(e2e_pick_desktop x_dpi144 ENV "TANDREL_INPUT=x" "TANDREL_LOGPIXELS=144")
+# No input of pick mode reaches another program; the overlay holds the
+# foreground; no wait for a release that cannot come; the moved magnifier.
+tandrel_e2e(e2e_pick_input SOURCES pick_input_test.cpp)
+tandrel_e2e_variant(e2e_pick_input x ENV "TANDREL_INPUT=x")
+# A person's pace through X: TANDREL_SOAK_CYCLES=1000 for the longer run.
+tandrel_e2e(e2e_pick_soak_x SOURCES pick_soak_test.cpp ENV "TANDREL_INPUT=x" TIMEOUT 900)

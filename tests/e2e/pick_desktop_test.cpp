@@ -31,22 +31,27 @@ std::uint32_t ScreenPixel(POINT p) {
     return CaptureScreen({p.x, p.y, p.x + 1, p.y + 1}).at(0, 0);
 }
 
-// The picture goes at the press; the main window stays hidden until the
-// release and is back, with the pixel's values, right after it.
+// The picture goes at the press. After a click the main window stays hidden
+// until the release and is back, with the pixel's values, right after it;
+// Enter's release may go where nothing of ours hears it, so an Enter pick
+// ends at the press.
 void ExpectPickEndsAtTheRelease(Session& s, POINT p, const std::function<void()>& press,
-                                const std::function<void()>& release) {
+                                const std::function<void()>& release, bool endsAtPress) {
     const std::uint32_t want = ScreenPixel(p);
     press();
     ASSERT_TRUE(WaitUntil([&] { return PictureGone(s.overlay(), p); }, 5s, 5ms))
         << "the picture stayed after the press (" << InputName() << ")";
     EXPECT_FALSE(Visible(s.magnifier()));
-    EXPECT_FALSE(Visible(s.main())) << "the main window came back before the release";
+    if (endsAtPress)
+        EXPECT_TRUE(s.BackToIdle()) << "pick mode waited for Enter's release";
+    else
+        EXPECT_FALSE(Visible(s.main())) << "the main window came back before the release";
     release();
     EXPECT_TRUE(s.BackToIdle()) << "pick mode did not end at the release (" << InputName() << ")";
     EXPECT_EQ(s.Read(), ValuesOf(want)) << Show(s.Read());
 }
 
-TEST(PickOnTheDesktop, AClickAndEnterEachEndPickModeAtTheirRelease) {
+TEST(PickOnTheDesktop, AClickEndsPickModeAtItsReleaseAndEnterAtItsPress) {
     struct Case {
         const char* name;
         bool enter;
@@ -63,12 +68,12 @@ TEST(PickOnTheDesktop, AClickAndEnterEachEndPickModeAtTheirRelease) {
                 ASSERT_TRUE(s.EnterPickMode(p));
                 FreshPointerTo(p, WindowRect(s.magnifier()));
                 ExpectPickEndsAtTheRelease(
-                    s, p, [] { KeyDown(VK_RETURN); }, [] { KeyUp(VK_RETURN); });
+                    s, p, [] { KeyDown(VK_RETURN); }, [] { KeyUp(VK_RETURN); }, true);
             } else {
                 ASSERT_TRUE(s.EnterPickMode());
                 PointerTo(p.x, p.y);
                 ExpectPickEndsAtTheRelease(
-                    s, p, [&] { PressAt(p.x, p.y); }, [&] { ReleaseAt(p.x, p.y); });
+                    s, p, [&] { PressAt(p.x, p.y); }, [&] { ReleaseAt(p.x, p.y); }, false);
             }
             if (::testing::Test::HasFailure())
                 break;

@@ -296,23 +296,8 @@ public:
     // not move that; sent while idle, it does.
     bool EnterPickMode(std::optional<POINT> at = {}, bool magnifier = true) {
         if (at) {
-            PointerTo(at->x, at->y);
-            // Sent input reaches the X pointer only after a while, and Wine
-            // reads that one once about 100 ms have passed: a wait past that
-            // time. Through X the move has already waited for it.
-            if (Input() == InputPath::SendInput)
-                Settle(150ms);
-            // The keys go to the foreground window; a pick's press may have
-            // handed that to the card (Wine does not always honour its
-            // no-activate style), as a person would alt-tab back.
-            ::SetForegroundWindow(main_);
-            if (!WaitUntil([&] { return ::GetForegroundWindow() == main_; }, 3s))
+            if (!StartByKeysWithPointerAt(*at))
                 return false;
-            // And it stays there for a moment (the card may still take it):
-            // a wait about time.
-            if (!HoldsFor([&] { return ::GetForegroundWindow() == main_; }, 50ms))
-                return false;
-            Chord({VK_MENU, 'S'});
         } else {
             ClickStart();
         }
@@ -324,6 +309,31 @@ public:
             return false;
         // What a person sees is what the X server has mapped.
         return WaitOnXScreen(overlay()) && (!magnifier || WaitOnXScreen(this->magnifier()));
+    }
+
+    // The pointer to `at` while idle, then Start with its mnemonic (Alt+S).
+    // Sent moves made once the overlay is up do not move the X pointer (the
+    // full-screen overlay holds it), and Wine soon reads the X pointer's
+    // place again; sent while idle, they do move it.
+    bool StartByKeysWithPointerAt(POINT at) {
+        PointerTo(at.x, at.y);
+        // Sent input reaches the X pointer only after a while, and Wine
+        // reads that one once about 100 ms have passed: a wait past that
+        // time. Through X the move has already waited for it.
+        if (Input() == InputPath::SendInput)
+            Settle(150ms);
+        // The keys go to the foreground window; a pick's press may have
+        // handed that to the card (Wine does not always honour its
+        // no-activate style), as a person would alt-tab back.
+        ::SetForegroundWindow(main_);
+        if (!WaitUntil([&] { return ::GetForegroundWindow() == main_; }, 3s))
+            return false;
+        // And it stays there for a moment (the card may still take it):
+        // a wait about time.
+        if (!HoldsFor([&] { return ::GetForegroundWindow() == main_; }, 50ms))
+            return false;
+        Chord({VK_MENU, 'S'});
+        return true;
     }
 
     bool BackToIdle() {

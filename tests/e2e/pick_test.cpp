@@ -171,7 +171,7 @@ TEST_F(PickMode, AClickPicksAtTheReleaseAndCopyPutsTheTwoLines) {
     EXPECT_EQ(Narrow(got), Narrow(want));
 }
 
-TEST_F(PickMode, EnterPicksAtItsReleaseAndTheArrowsNudgeThePointer) {
+TEST_F(PickMode, EnterPicksAtItsPressAndTheArrowsNudgeThePointer) {
     std::mt19937 rng(kSeed + 1);
     POINT p = Away(rng, 40);
     ASSERT_TRUE(s().EnterPickMode(p));
@@ -199,10 +199,9 @@ TEST_F(PickMode, EnterPicksAtItsReleaseAndTheArrowsNudgeThePointer) {
 
     FreshPointerTo(p, magnifierRect_);
     KeyDown(VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return PictureGone(s().overlay(), p); }, 5s, 5ms));
-    // Still hidden a while after the press: this wait is about time.
-    EXPECT_TRUE(HoldsFor([&] { return !Visible(s().main()); }, 300ms))
-        << "the main window came back before Enter was released";
+    // Enter's release may go where nothing of ours hears it: pick mode ends
+    // at the press, with the key still held.
+    EXPECT_TRUE(s().BackToIdle()) << "pick mode waited for Enter's release";
     KeyUp(VK_RETURN);
     ASSERT_TRUE(s().BackToIdle());
     EXPECT_EQ(s().Read(), ValuesOf(colorcard::CardColor(kSeed, 0, p.x, p.y))) << Show(s().Read());
@@ -272,9 +271,14 @@ TEST_F(PickMode, TheOverlayIsFrozenWhileTheCardRepaints) {
 }
 
 // Sends `act` while pick mode is still arming; false when the overlay came
-// first (the attempt proves nothing then and is repeated).
-bool WhileArming(Session& s, const std::function<void()>& act) {
-    s.QuickClickStart();
+// first (the attempt proves nothing then and is repeated). With `pointer`
+// the pointer goes there while idle and Start is pressed with Alt+S, for a
+// key that reads the pointer: moved after Start, the pointer may be undone.
+bool WhileArming(Session& s, const std::function<void()>& act, std::optional<POINT> pointer = {}) {
+    if (!pointer)
+        s.QuickClickStart();
+    else if (!s.StartByKeysWithPointerAt(*pointer))
+        return false;
     const auto hidden = std::chrono::steady_clock::now();
     if (!WaitUntil([&] { return !Visible(s.main()); }, 5s, 1ms))
         return false;
@@ -306,7 +310,7 @@ TEST_F(PickMode, EscapeWhileArmingEndsPickModeAndNoOverlayFollows) {
     EXPECT_FALSE(appeared);
 }
 
-TEST_F(PickMode, APressOrEnterWhileArmingPicksNothingAndPickModeGoesOn) {
+TEST_F(PickMode, APressOrEnterWhileArmingPicksOnceThePictureIsThere) {
     std::mt19937 rng(kSeed + 4);
     ASSERT_TRUE(s().EnterPickMode());
     ASSERT_TRUE(s().ClickPick(Away(rng, 10)));
@@ -315,34 +319,34 @@ TEST_F(PickMode, APressOrEnterWhileArmingPicksNothingAndPickModeGoesOn) {
     struct Case {
         const char* name;
         std::function<void(POINT)> act;
+        // Enter reads the pointer, which is put at the place before Start:
+        // a move sent once the overlay may be up (it can come within the
+        // act) was seen undone, the key then reading the X pointer's place
+        // at Start.
+        bool pointerFirst;
     };
     const Case cases[] = {
         // Both halves inside the arming time.
-        {"left press", [](POINT p) { QuickClick(p.x, p.y); }},
-        {"Enter",
-         [](POINT p) {
-             // A fresh move (through a diagonal neighbour) for the key.
-             QuickMove(p.x - 1, p.y - 1);
-             QuickMove(p.x, p.y);
-             QuickTap(VK_RETURN);
-         }},
+        {"left press", [](POINT p) { QuickClick(p.x, p.y); }, false},
+        {"Enter", [](POINT) { QuickTap(VK_RETURN); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const POINT p = Away(rng, 10);
         bool armed = false;
         for (int attempt = 0; attempt < 5 && !armed; ++attempt) {
-            armed = WhileArming(s(), [&] { c.act(p); });
+            armed = WhileArming(
+                s(), [&] { c.act(p); }, c.pointerFirst ? std::optional<POINT>(p) : std::nullopt);
             if (!armed)
                 s().EnsureIdle();
         }
         ASSERT_TRUE(armed) << "could not act before the overlay";
-        EXPECT_TRUE(WaitUntil([&] { return Visible(s().overlay()); }, 5s, 5ms))
-            << "pick mode ended while arming";
-        EXPECT_FALSE(Visible(s().main()));
-        Tap(VK_ESCAPE);
-        ASSERT_TRUE(s().BackToIdle());
-        EXPECT_EQ(s().Read(), before) << Show(s().Read());
+        // Kept, not lost: it picks from the picture once that shows.
+        EXPECT_TRUE(s().BackToIdle()) << "the early pick was lost";
+        EXPECT_NE(s().Read(), before) << Show(s().Read());
+        EXPECT_EQ(s().Read(), ValuesOf(colorcard::CardColor(kSeed, 0, p.x, p.y)))
+            << Show(s().Read());
+        s().EnsureIdle();
     }
 }
 
@@ -456,6 +460,28 @@ TEST(PickModeSettings, TheMagnifierMovedByItsCaptionStaysThereAndIsStored) {
     const std::string ini = ReadFileBytes(s.tandrel().ini());
     EXPECT_EQ(IniValue(ini, "Monitor", "Left").value_or("none"), std::to_string(400 + dx)) << ini;
     EXPECT_EQ(IniValue(ini, "Monitor", "Top").value_or("none"), std::to_string(300 + dy)) << ini;
+}
+
+// The magnifier is the magnifier from the moment it shows: a press on it
+// then, before Tandrel has handled its own show, picks nothing either.
+TEST(PickModeSettings, APressOnTheMagnifierTheMomentItShowsPicksNothing) {
+    Session s("[Monitor]\r\nLeft=400\r\nTop=300\r\n");
+    ASSERT_TRUE(s.Ready());
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        SCOPED_TRACE(testing::Message() << "cycle " << cycle);
+        s.ClickStart();
+        ASSERT_TRUE(WaitUntil([&] { return Visible(s.magnifier()); }, 5s, 1ms));
+        const RECT c = ClientRectOnScreen(s.magnifier());
+        QuickClick(c.left + 30, c.top + 30);
+        // Nothing may end pick mode a while after it: a wait about time.
+        EXPECT_TRUE(HoldsFor(
+            [&] { return Visible(s.overlay()) && Visible(s.magnifier()) && !Visible(s.main()); },
+            200ms))
+            << "the press picked";
+        Tap(VK_ESCAPE);
+        ASSERT_TRUE(s.BackToIdle());
+    }
+    EXPECT_EQ(s.Read(), Values{}) << "something was picked: " << Show(s.Read());
 }
 
 TEST(PickModeSettings, AMagnifierStoredOffEveryMonitorShowsOnTheScreen) {

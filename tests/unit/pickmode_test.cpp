@@ -14,27 +14,20 @@ using S = PickState;
 namespace {
 
 const char* Name(S s) {
-    switch (s) {
-    case S::Idle:
-        return "Idle";
-    case S::Arming:
-        return "Arming";
-    case S::Active:
-        return "Active";
-    case S::WaitingForRelease:
-        return "WaitingForRelease";
-    }
-    return "?";
+    return PickStateName(s);
 }
 
 const char* Name(A a) {
-    static const char* const names[] = {
-        "InstallHooks",    "RemoveHooks",        "HideMain",        "ShowMain",
-        "ArmTimer",        "PollRelease",        "WatchOrder",      "KeepMagnifierInFront",
-        "StopTimer",       "ShowOverlay",        "ShowMagnifier",   "PickAt",
-        "HideMagnifier",   "EmptyOverlay",       "HidePickWindows", "Nudge",
-        "UpdateMagnifier", "TrackMagnifierRect", "SaveSettings",    "ReportHookFailure"};
-    return names[static_cast<int>(a)];
+    return PickActionName(a);
+}
+
+std::string Name(const PickEvent& e) {
+    std::string s = PickEventName(e.kind);
+    if (e.kind == K::KeyDown || e.kind == K::KeyUp)
+        s += std::string(" ") + PickKeyName(e.key);
+    if (e.source == InputSource::Window)
+        s += " (window)";
+    return s;
 }
 
 std::string Show(const std::vector<A>& list) {
@@ -82,12 +75,25 @@ PickEvent Poll(bool held) {
 }
 
 // The states the table starts from, reached as a user would.
-enum class From { Idle, Arming, Active, ActiveNoMagnifier, WaitingMouse, WaitingEnter };
+// ArmingEnter: Enter was pressed before the picture was there.
+enum class From { Idle, Arming, ArmingEnter, Active, ActiveNoMagnifier, WaitingMouse };
 
 const char* Name(From f) {
-    static const char* const names[] = {
-        "Idle", "Arming", "Active", "Active (magnifier off)", "Waiting (mouse)", "Waiting (Enter)"};
-    return names[static_cast<int>(f)];
+    switch (f) {
+    case From::Idle:
+        return "Idle";
+    case From::Arming:
+        return "Arming";
+    case From::ArmingEnter:
+        return "Arming (Enter pressed)";
+    case From::Active:
+        return "Active";
+    case From::ActiveNoMagnifier:
+        return "Active (magnifier off)";
+    case From::WaitingMouse:
+        return "Waiting (mouse)";
+    }
+    return "?";
 }
 
 PickMode Reach(From f) {
@@ -97,16 +103,17 @@ PickMode Reach(From f) {
     m.Handle(Ev(K::Start));
     if (f == From::Arming)
         return m;
+    if (f == From::ArmingEnter) {
+        m.Handle(Ev(K::KeyDown, PickKey::Enter, {5, 6}, 1000));
+        return m;
+    }
     m.Handle(Ev(K::Timer));
     m.Handle(Shown(f != From::ActiveNoMagnifier));
     if (f != From::ActiveNoMagnifier)
         m.Handle(Ev(K::MagnifierShown));
     if (f == From::Active || f == From::ActiveNoMagnifier)
         return m;
-    if (f == From::WaitingMouse)
-        m.Handle(Ev(K::LeftDown, PickKey::Other, {5, 6}, 1000));
-    else
-        m.Handle(Ev(K::KeyDown, PickKey::Enter, {5, 6}, 1000));
+    m.Handle(Ev(K::LeftDown, PickKey::Other, {5, 6}, 1000));
     return m;
 }
 
@@ -114,7 +121,10 @@ const std::vector<A> kEnd = {A::RemoveHooks, A::StopTimer, A::ShowMain, A::HideP
 // The picture and the magnifier go at the press; the overlay stays, empty,
 // for the release.
 const std::vector<A> kPick = {A::PickAt, A::HideMagnifier, A::EmptyOverlay, A::PollRelease};
-const std::vector<A> kEnterPick = {A::PickAt, A::HideMagnifier, A::EmptyOverlay};
+// Enter's release may go where no hook or window of ours hears it: an Enter
+// pick ends at the press.
+const std::vector<A> kEnterPick = {A::PickAt, A::RemoveHooks, A::StopTimer, A::ShowMain,
+                                   A::HidePickWindows};
 const std::vector<A> kNone = {};
 
 struct Row {
@@ -128,11 +138,11 @@ void Check(const std::vector<Row>& rows) {
     for (const Row& r : rows) {
         PickMode m = Reach(r.from);
         const PickActions got = m.Handle(r.event);
-        EXPECT_EQ(m.State(), r.to) << Name(r.from) << " + event " << static_cast<int>(r.event.kind)
-                                   << ": state " << Name(m.State()) << ", want " << Name(r.to);
-        EXPECT_EQ(List(got), r.actions)
-            << Name(r.from) << " + event " << static_cast<int>(r.event.kind) << ": "
-            << Show(List(got)) << ", want " << Show(r.actions);
+        EXPECT_EQ(m.State(), r.to) << Name(r.from) << " + " << Name(r.event) << ": state "
+                                   << Name(m.State()) << ", want " << Name(r.to);
+        EXPECT_EQ(List(got), r.actions) << Name(r.from) << " + " << Name(r.event) << ": "
+                                        << Show(List(got)) << ", want " << Show(r.actions);
+        EXPECT_EQ(got.dropped, 0) << Name(r.from) << " + " << Name(r.event);
         EXPECT_EQ(m.Picking(), r.to != S::Idle);
     }
 }
@@ -189,9 +199,9 @@ TEST(PickMode, APickHandledInsideTheShowsHidesWhatAppearedAfterIt) {
          {A::HideMagnifier}},
         {"Enter",
          Ev(K::KeyDown, PickKey::Enter, {1, 2}, 7),
-         S::WaitingForRelease,
-         {A::EmptyOverlay},
-         {A::HideMagnifier}},
+         S::Idle,
+         {A::HidePickWindows},
+         {A::HidePickWindows}},
         {"Escape",
          Ev(K::KeyDown, PickKey::Escape, {}, 7),
          S::Idle,
@@ -227,12 +237,11 @@ TEST(PickMode, EscapeEndsEveryStateWithHooksAndClosingAPickWindowIsEscape) {
             {From::Active, h, S::Idle, kEnd},
             {From::ActiveNoMagnifier, h, S::Idle, kEnd},
             {From::WaitingMouse, h, S::Idle, kEnd},
-            {From::WaitingEnter, h, S::Idle, kEnd},
+            {From::ArmingEnter, h, S::Idle, kEnd},
             // The overlay's and the magnifier's own copy, when no hook saw it.
             {From::Idle, e, S::Idle, kNone},
             {From::Active, e, S::Idle, kEnd},
             {From::WaitingMouse, e, S::Idle, kEnd},
-            {From::WaitingEnter, e, S::Idle, kEnd},
         });
     }
     // A close request reaches the pick windows even before they show.
@@ -245,30 +254,30 @@ TEST(PickMode, APickWaitsForTheReleaseOfTheSameInput) {
         {From::Active, Ev(K::LeftDown, PickKey::Other, p, 10), S::WaitingForRelease, kPick},
         {From::ActiveNoMagnifier, Ev(K::LeftDown, PickKey::Other, p, 10), S::WaitingForRelease,
          kPick},
-        {From::Active, Ev(K::KeyDown, PickKey::Enter, p, 10), S::WaitingForRelease, kEnterPick},
+        {From::Active, Ev(K::KeyDown, PickKey::Enter, p, 10), S::Idle, kEnterPick},
         // A press or Enter on the magnifier picks nothing.
         {From::Active, Inside(Ev(K::LeftDown, PickKey::Other, p, 10)), S::Active, kNone},
         {From::Active, Inside(Ev(K::KeyDown, PickKey::Enter, p, 10)), S::Active, kNone},
-        // While arming there is no picture to read.
+        // While arming there is no picture to read: a press and Enter wait
+        // for it (see the early pick test).
         {From::Arming, Ev(K::LeftDown, PickKey::Other, p, 10), S::Arming, kNone},
+        {From::Arming, Win(Ev(K::LeftDown, PickKey::Other, p, 10)), S::Arming, kNone},
         {From::Arming, Ev(K::KeyDown, PickKey::Enter, p, 10), S::Arming, kNone},
+        {From::ArmingEnter, Ev(K::KeyDown, PickKey::Enter, p, 10), S::Arming, kNone},
         {From::Idle, Ev(K::LeftDown, PickKey::Other, p, 10), S::Idle, kNone},
         {From::Idle, Ev(K::KeyDown, PickKey::Enter, p, 10), S::Idle, kNone},
         // The release of the picking input ends it; the other input's does not.
         {From::WaitingMouse, Ev(K::LeftUp, PickKey::Other, p, 11), S::Idle, kEnd},
-        {From::WaitingEnter, Ev(K::KeyUp, PickKey::Enter, p, 11), S::Idle, kEnd},
         {From::WaitingMouse, Ev(K::KeyUp, PickKey::Enter, p, 11), S::WaitingForRelease, kNone},
-        {From::WaitingEnter, Ev(K::LeftUp, PickKey::Other, p, 11), S::WaitingForRelease, kNone},
-        {From::WaitingEnter, Ev(K::KeyUp, PickKey::Escape, p, 11), S::WaitingForRelease, kNone},
-        // A held Enter repeats; a second press picks nothing more.
-        {From::WaitingEnter, Ev(K::KeyDown, PickKey::Enter, p, 12), S::WaitingForRelease, kNone},
+        {From::WaitingMouse, Ev(K::KeyUp, PickKey::Escape, p, 11), S::WaitingForRelease, kNone},
+        // Enter while a click's release is awaited picks nothing more.
+        {From::WaitingMouse, Ev(K::KeyDown, PickKey::Enter, p, 12), S::WaitingForRelease, kNone},
         // A new press of the button means its release went unreported: the
         // end is due, and the new press picks nothing.
         {From::WaitingMouse, Ev(K::LeftDown, PickKey::Other, p, 12), S::Idle, kEnd},
         // The overlay's copy of the picking press, whatever its time says.
         {From::WaitingMouse, Win(Ev(K::LeftDown, PickKey::Other, p, 12)), S::WaitingForRelease,
          kNone},
-        {From::WaitingEnter, Ev(K::LeftDown, PickKey::Other, p, 12), S::WaitingForRelease, kNone},
         // Releases outside a pick belong to nothing.
         {From::Active, Ev(K::LeftUp, PickKey::Other, p, 11), S::Active, kNone},
         {From::Arming, Ev(K::KeyUp, PickKey::Enter, p, 11), S::Arming, kNone},
@@ -332,14 +341,14 @@ TEST(PickMode, TheWindowsCopyOfAHookedInputCountsOnce) {
         EXPECT_EQ(List(m.Handle(Win(Ev(K::LeftUp, PickKey::Other, p, 950)))), kEnd);
     }
     {
-        // A dropped keyboard hook: the overlay's Enter picks, and as the
-        // overlay keeps the keys, its own release ends; its Escape ends.
+        // A dropped keyboard hook: the overlay's Enter picks and ends; its
+        // release finds pick mode over; its Escape ends.
         PickMode m = Reach(From::Active);
         const PickActions a = m.Handle(Win(Ev(K::KeyDown, PickKey::Enter, p, 40)));
         EXPECT_EQ(List(a), kEnterPick);
         EXPECT_EQ(a.at, p);
-        EXPECT_EQ(m.State(), S::WaitingForRelease);
-        EXPECT_EQ(List(m.Handle(Win(Ev(K::KeyUp, PickKey::Enter, p, 41)))), kEnd);
+        EXPECT_EQ(m.State(), S::Idle);
+        EXPECT_TRUE(m.Handle(Win(Ev(K::KeyUp, PickKey::Enter, p, 41))).Empty());
         PickMode n = Reach(From::Active);
         EXPECT_EQ(List(n.Handle(Win(Ev(K::KeyDown, PickKey::Escape, p, 42)))), kEnd);
     }
@@ -361,24 +370,19 @@ TEST(PickMode, TheWindowsCopyOfAHookedInputCountsOnce) {
 }
 
 // A release no hook reports still ends pick mode, and nothing ends it while
-// the input is really held: the overlay stays for the release (the capture
-// brings a button's release to it, the keys Enter's); the poll reads the
-// button itself; a new press of it proves the release; an overlay that lost
-// the keys can no longer expect Enter's release.
+// the release can still come: the overlay stays for it, holding the capture;
+// the poll ends the wait once the capture is gone; a new press of the button
+// proves the release. Enter waits for nothing, so losing the keys ends
+// nothing.
 TEST(PickMode, AMissedReleaseIsFoundAndNothingEndsAHeldOne) {
     const PickEvent focusLost = Win(Ev(K::FocusLost));
     Check({
         {From::WaitingMouse, Poll(true), S::WaitingForRelease, kNone},
         {From::WaitingMouse, Poll(false), S::Idle, kEnd},
-        // Keys have no poll: their release comes from the hook or the overlay.
-        {From::WaitingEnter, Poll(false), S::WaitingForRelease, kNone},
         // The arming tick is not a poll.
         {From::Arming, Poll(false), S::Active, {A::StopTimer, A::ShowOverlay}},
         // The overlay's own copy of the release.
         {From::WaitingMouse, Win(Ev(K::LeftUp, PickKey::Other, {}, 30)), S::Idle, kEnd},
-        {From::WaitingEnter, Win(Ev(K::KeyUp, PickKey::Enter, {}, 30)), S::Idle, kEnd},
-        // Losing the keys matters only while Enter's release is awaited.
-        {From::WaitingEnter, focusLost, S::Idle, kEnd},
         {From::WaitingMouse, focusLost, S::WaitingForRelease, kNone},
         {From::Active, focusLost, S::Active, kNone},
         {From::Arming, focusLost, S::Arming, kNone},
@@ -395,7 +399,7 @@ TEST(PickMode, ArrowsNudgeWhileHookedAndMovesFollowOnlyOutsideTheMagnifier) {
                         {PickKey::Up, {0, -1}},
                         {PickKey::Down, {0, 1}}};
     for (const Case& c : arrows)
-        for (const From f : {From::Arming, From::Active, From::WaitingEnter}) {
+        for (const From f : {From::Arming, From::ArmingEnter, From::Active, From::WaitingMouse}) {
             PickMode m = Reach(f);
             const PickActions a = m.Handle(Ev(K::KeyDown, c.key, {100, 200}, 5));
             EXPECT_EQ(List(a), (std::vector<A>{A::Nudge})) << Name(f);
@@ -433,7 +437,8 @@ TEST(PickMode, SessionEndAndCloseEndPickModeAndSaveOnceBetweenThem) {
         {From::Idle, Ev(K::SessionEnd), S::Idle, {A::SaveSettings}},
         {From::Arming, Ev(K::SessionEnd), S::Idle, with(kEnd, A::SaveSettings)},
         {From::Active, Ev(K::SessionEnd), S::Idle, with(kEnd, A::SaveSettings)},
-        {From::WaitingEnter, Ev(K::SessionEnd), S::Idle, with(kEnd, A::SaveSettings)},
+        {From::WaitingMouse, Ev(K::SessionEnd), S::Idle, with(kEnd, A::SaveSettings)},
+        {From::ArmingEnter, Ev(K::SessionEnd), S::Idle, with(kEnd, A::SaveSettings)},
         {From::Idle, Ev(K::MainClose), S::Idle, {A::SaveSettings}},
         {From::Arming, Ev(K::MainClose), S::Idle, with(endQuietly, A::SaveSettings)},
         {From::Active, Ev(K::MainClose), S::Idle, with(endQuietly, A::SaveSettings)},
@@ -451,4 +456,80 @@ TEST(PickMode, SessionEndAndCloseEndPickModeAndSaveOnceBetweenThem) {
         EXPECT_FALSE(m.Handle(Ev(K::MainClose)).Has(A::SaveSettings));
         EXPECT_FALSE(m.Handle(Ev(K::SessionEnd)).Has(A::SaveSettings));
     }
+}
+
+// An Enter or a press before the picture is kept, not lost: it picks from
+// the picture once that is shown, where the pointer was at the press; a
+// press still held then waits for its release like any click.
+TEST(PickMode, AnEarlyPickPicksOnceThePictureIsThere) {
+    PickMode m = Reach(From::Arming);
+    EXPECT_TRUE(m.Handle(Ev(K::KeyDown, PickKey::Enter, {7, 8}, 60)).Empty());
+    EXPECT_TRUE(m.EarlyPick());
+    // The key's release and a later move before the picture change nothing.
+    EXPECT_TRUE(m.Handle(Ev(K::KeyUp, PickKey::Enter, {7, 8}, 61)).Empty());
+    EXPECT_TRUE(m.Handle(Ev(K::MouseMove, PickKey::Other, {50, 50}, 62)).Empty());
+    EXPECT_EQ(List(m.Handle(Ev(K::Timer))), (std::vector<A>{A::StopTimer, A::ShowOverlay}));
+    const PickActions a = m.Handle(Shown(true));
+    EXPECT_EQ(List(a), kEnterPick);
+    EXPECT_EQ(a.at, (Point{7, 8}));
+    EXPECT_EQ(m.State(), S::Idle);
+    EXPECT_FALSE(m.EarlyPick());
+    struct Case {
+        const char* name;
+        bool released;
+        S state;
+        std::vector<A> actions;
+    } const presses[] = {
+        {"released before the picture", true, S::Idle, kEnterPick},
+        {"held until the picture", false, S::WaitingForRelease, kPick},
+    };
+    for (const Case& c : presses) {
+        SCOPED_TRACE(c.name);
+        PickMode k = Reach(From::Arming);
+        EXPECT_TRUE(k.Handle(Ev(K::LeftDown, PickKey::Other, {9, 3}, 70)).Empty());
+        if (c.released) {
+            EXPECT_TRUE(k.Handle(Ev(K::LeftUp, PickKey::Other, {9, 3}, 71)).Empty());
+        }
+        k.Handle(Ev(K::Timer));
+        const PickActions b = k.Handle(Shown(true));
+        EXPECT_EQ(List(b), c.actions) << Show(List(b));
+        EXPECT_EQ(b.at, (Point{9, 3}));
+        EXPECT_EQ(k.State(), c.state);
+    }
+    // Escape before the picture withdraws it: the next pick mode starts clean.
+    PickMode n = Reach(From::ArmingEnter);
+    EXPECT_EQ(List(n.Handle(Ev(K::KeyDown, PickKey::Escape, {}, 63))), kEnd);
+    n.Handle(Ev(K::Start));
+    n.Handle(Ev(K::Timer));
+    EXPECT_EQ(List(n.Handle(Shown(true))), (std::vector<A>{A::ShowMagnifier}));
+}
+
+// Every state meets every event, from both sources: no list is longer than
+// PickActions holds, so nothing is dropped unseen.
+TEST(PickMode, NoEventYieldsMoreActionsThanTheListHolds) {
+    const From states[] = {
+        From::Idle,        From::Arming, From::ArmingEnter, From::Active, From::ActiveNoMagnifier,
+        From::WaitingMouse};
+    for (int k = 0; k <= static_cast<int>(K::Exception); ++k)
+        for (const From f : states)
+            for (const InputSource src : {InputSource::Hook, InputSource::Window})
+                for (const PickKey key : {PickKey::Other, PickKey::Enter, PickKey::Escape}) {
+                    PickMode m = Reach(f);
+                    PickEvent e = Ev(static_cast<K>(k), key, {1, 1}, 5000, src);
+                    e.magnifierOn = true;
+                    const PickActions a = m.Handle(e);
+                    EXPECT_EQ(a.dropped, 0) << Name(f) << " + " << Name(e);
+                    EXPECT_LE(a.count, PickActions::kMax);
+                }
+}
+
+TEST(PickMode, AnActionPastTheListsSizeIsCountedNotLostSilently) {
+    PickActions a;
+    for (int i = 0; i < PickActions::kMax; ++i)
+        a.Add(A::Nudge);
+    EXPECT_EQ(a.dropped, 0);
+    a.Add(A::ShowMain);
+    EXPECT_EQ(a.count, PickActions::kMax);
+    EXPECT_EQ(a.dropped, 1);
+    EXPECT_FALSE(a.Has(A::ShowMain));
 }

@@ -11,6 +11,8 @@
  *                     the pointer's window), and its map state
  *   viewable W        whether X window W (decimal) is mapped and viewable:
  *                     "ok 1", or "ok 0" (also for a window that is gone)
+ *   focusroot         gives the keyboard focus to the root window, as any
+ *                     other X client (a window manager, a notice) may
  *   cursor            the pointer's image as the X server shows it: width,
  *                     height and hot spot (XFixes)
  *
@@ -103,6 +105,10 @@ static void Handle(char* line, FILE* out) {
         const Status known = XGetWindowAttributes(dpy, (Window)window, &at);
         snprintf(buf, sizeof buf, "ok %d", known && at.map_state == IsViewable ? 1 : 0);
         Reply(out, buf);
+    } else if (strcmp(verb, "focusroot") == 0) {
+        XSetInputFocus(dpy, DefaultRootWindow(dpy), RevertToPointerRoot, CurrentTime);
+        XSync(dpy, False);
+        Reply(out, "ok");
     } else if (strcmp(verb, "cursor") == 0) {
         XFixesCursorImage* image = XFixesGetCursorImage(dpy);
         if (!image) {

@@ -15,11 +15,14 @@ enum class PickState {
     Idle,              // main window shown, no hooks
     Arming,            // hooks installed, main window hidden, timer running
     Active,            // overlay shown (and the magnifier, when on)
-    WaitingForRelease, // picked; the release of the picking input ends it
+    WaitingForRelease, // picked with a click; its release ends it
 };
 
-// The input whose release ends pick mode after a pick.
-enum class PickInput { None, LeftButton, Enter };
+// The input whose release ends pick mode after a pick. Only a click waits:
+// the overlay holds the capture, so its release has somewhere to go. Enter's
+// release goes to whichever window has the keys, which another program can
+// change at any time, so an Enter pick ends at the press.
+enum class PickInput { None, LeftButton };
 
 // Hook: the system-wide hooks. Window: the overlay's or the magnifier's own
 // messages, which stand in for a hook the system may have dropped.
@@ -57,7 +60,8 @@ struct PickEvent {
     std::uint32_t time = 0;
     // OverlayShown: whether the settings ask for the magnifier.
     bool magnifierOn = false;
-    // Timer while waiting for a button's release: the button is still down.
+    // Timer while waiting for a button's release: the release can still
+    // come to us (the overlay holds the capture).
     bool releaseHeld = true;
 };
 
@@ -95,17 +99,28 @@ enum class PickAction : std::uint8_t {
     ReportHookFailure,
 };
 
-// What to do, in order. Fixed size: built inside the hook procedures.
+// Names for the trace and the tests; a switch, so a new enumerator without
+// a name does not compile.
+const char* PickStateName(PickState s);
+const char* PickEventName(PickEventKind k);
+const char* PickActionName(PickAction a);
+const char* PickKeyName(PickKey k);
+
+// What to do, in order. Fixed size: nothing is allocated per event.
 struct PickActions {
     static constexpr int kMax = 8;
     std::array<PickAction, kMax> list{};
     int count = 0;
+    // Actions that did not fit; always 0 unless a rule outgrew kMax.
+    int dropped = 0;
     Point at;
     Point nudge;
 
     void Add(PickAction a) {
         if (count < kMax)
             list[static_cast<std::size_t>(count++)] = a;
+        else
+            ++dropped;
     }
     bool Has(PickAction a) const;
     bool Empty() const { return count == 0; }
@@ -123,16 +138,36 @@ public:
     bool MagnifierShown() const { return magnifierShown_; }
     bool SettingsSaved() const { return saved_; }
 
+    // A pick (Enter, or a press) made before the picture was there: it picks
+    // from the picture once that shows.
+    bool EarlyPick() const { return early_ != Early::None; }
+
 private:
     bool Duplicate(const PickEvent& e) const;
     void Remember(const PickEvent& e);
     void End(PickActions& a, bool showMain);
-    void Pick(PickActions& a, const PickEvent& e, PickInput by);
+    void PickWithClick(PickActions& a, Point at);
+    void PickWithEnter(PickActions& a, Point at);
+
+    // One handler an event; each reads alone.
+    void OnStart(PickActions& a);
+    void OnTimer(PickActions& a, const PickEvent& e);
+    void OnOverlayShown(PickActions& a, const PickEvent& e);
+    void OnMagnifierShown(PickActions& a, const PickEvent& e);
+    void OnKeyDown(PickActions& a, const PickEvent& e);
+    void OnLeftDown(PickActions& a, const PickEvent& e);
+    void OnLeftUp(PickActions& a);
+    void OnMouseMove(PickActions& a, const PickEvent& e);
+    void OnEndRequest(PickActions& a, bool showMain);
+    void OnSaveRequest(PickActions& a, const PickEvent& e);
 
     PickState state_ = PickState::Idle;
     PickInput pending_ = PickInput::None;
     bool magnifierShown_ = false;
     bool saved_ = false;
+    enum class Early { None, Enter, Press, Click };
+    Early early_ = Early::None;
+    Point earlyAt_;
     // The last input each hook reported, to know the windows' copy of it.
     bool keySeen_ = false, mouseSeen_ = false;
     std::uint32_t keyTime_ = 0, mouseTime_ = 0;

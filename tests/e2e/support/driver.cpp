@@ -723,6 +723,10 @@ std::string XFocus() {
     return Input() == InputPath::X ? XLink::Get().Call("focus") : std::string();
 }
 
+bool XFocusToRoot() {
+    return Input() == InputPath::X && XLink::Get().Call("focusroot").rfind("ok", 0) == 0;
+}
+
 std::optional<CursorImage> XCursorShown() {
     if (Input() != InputPath::X)
         return std::nullopt;

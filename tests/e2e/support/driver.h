@@ -188,6 +188,9 @@ POINT CursorPos();
 // On the X path, the X server's answer about the keyboard focus (for test
 // messages); empty otherwise.
 std::string XFocus();
+// Through X only: another X client gives the keyboard focus to the root
+// window. False on the SendInput path or when the X side refused.
+bool XFocusToRoot();
 struct CursorImage {
     int width = 0, height = 0;
     POINT hot{0, 0};
