@@ -34,7 +34,7 @@ void Append(wchar_t* line, std::size_t size, std::size_t* used, const char* text
 }
 
 // "pick: KeyDown Enter Active -> Idle: PickAt RemoveHooks ...", for the next
-// engineer (DebugView, or WINEDEBUG=+debugstr under Wine).
+// engineer (DebugView, or WINEDEBUG=warn+seh under Wine 8).
 void TracePick(const PickEvent& e, PickState before, PickState after, const PickActions& a) {
     wchar_t line[400];
     std::size_t n = 0;
@@ -99,7 +99,9 @@ void TMainForm::TMmainTimer() {
 
 void TMainForm::HandlePickEvent(const PickEvent& e) {
     FPickQueue.Post(FPickMode, e, [this](const PickEvent& ev, const PickActions& actions) {
-        TracePick(ev, FPickTraceState, FPickMode.State(), actions);
+        // Moves come by the hundred a second.
+        if (ev.kind != PickEventKind::MouseMove)
+            TracePick(ev, FPickTraceState, FPickMode.State(), actions);
         FPickTraceState = FPickMode.State();
         if (FHooks)
             FHooks->PublishState(FPickMode.State());

@@ -1,5 +1,5 @@
 // A trace for the next engineer: short lines through OutputDebugStringW, read
-// with DebugView on Windows or WINEDEBUG=+debugstr under Wine. Nothing is
+// with DebugView on Windows or WINEDEBUG=warn+seh under Wine 8. Nothing is
 // written to a file, and the user sees nothing.
 #pragma once
 
