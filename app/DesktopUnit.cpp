@@ -7,6 +7,7 @@
 #include "tandrel/win/monitors.h"
 #include "tandrel/win/screen.h"
 
+#include <dwmapi.h>
 #include <shellscalingapi.h>
 #include <windowsx.h>
 
@@ -59,6 +60,9 @@ void TDesktopForm::FormShow() {
     FBitmap.Create(width, height);
     if (!FBitmap.Valid())
         return;
+    // The copy waits for the composition to show the main window gone;
+    // without composition this returns at once.
+    ::DwmFlush();
     // The desktop's DC uses screen coordinates, so the virtual screen starts
     // at its (possibly negative) origin.
     HWND desktop = ::GetDesktopWindow();

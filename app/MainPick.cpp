@@ -11,6 +11,7 @@
 #include "tandrel/win/trace.h"
 
 #include <cstddef>
+#include <dwmapi.h>
 #include <optional>
 
 namespace tandrel {
@@ -247,6 +248,12 @@ void TMainForm::HideMainKeepingForeground() {
     if (::GetForegroundWindow() != FDesktopForm->Handle() &&
         !::SetForegroundWindow(FDesktopForm->Handle()))
         Trace(L"pick: the overlay could not take the foreground before the hide");
+    // The window leaves the screen at once: a fading copy of it would be in
+    // the frozen picture. Set here, not at start-up, so the DLL loads only
+    // for a pick.
+    const BOOL noTransitions = TRUE;
+    ::DwmSetWindowAttribute(Handle(), DWMWA_TRANSITIONS_FORCEDISABLED, &noTransitions,
+                            sizeof noTransitions);
     Hide();
 }
 

@@ -1,6 +1,7 @@
 // Pick mode as a person meets it: Start, the frozen screen, the magnifier,
 // a click or Enter, the arrow keys, Escape; checked through what is visible
 // (window rectangles and texts, the six fields, the clipboard, screen pixels).
+#include "debug_output.h"
 #include "pick_session.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,40 @@ TEST_F(PickMode, AClickPicksAtTheReleaseAndCopyPutsTheTwoLines) {
         },
         5s));
     EXPECT_EQ(Narrow(got), Narrow(want));
+}
+
+// The trace the next engineer reads with a debug-output viewer: a click
+// pick's states, each change in the order it happened.
+TEST_F(PickMode, APicksTraceShowsItsStatesInOrder) {
+    DebugOutputListener listener;
+    ASSERT_TRUE(listener.Ok()) << "another debug-output listener holds the buffer";
+    std::mt19937 rng(kSeed + 7);
+    ASSERT_TRUE(s().EnterPickMode());
+    const POINT p = Away(rng, 20);
+    PointerTo(p.x, p.y);
+    PressAt(p.x, p.y);
+    ASSERT_TRUE(WaitUntil([&] { return PictureGone(s().overlay(), p); }, 5s, 5ms));
+    ReleaseAt(p.x, p.y);
+    ASSERT_TRUE(s().BackToIdle());
+    // "Tandrel: pick: LeftDown Active -> WaitingForRelease: PickAt ..."
+    std::vector<std::string> changes;
+    std::string all;
+    const std::string prefix = "Tandrel: pick: ";
+    for (const std::string& line : listener.LinesOf(s().tandrel().process().Id())) {
+        all += line + "\n";
+        const std::size_t arrow = line.find(" -> ");
+        const std::size_t colon = line.find(':', arrow == std::string::npos ? 0 : arrow);
+        if (line.rfind(prefix, 0) != 0 || arrow == std::string::npos || colon == std::string::npos)
+            continue;
+        const std::size_t space = line.rfind(' ', arrow - 1);
+        const std::string before = line.substr(space + 1, arrow - space - 1);
+        const std::string after = line.substr(arrow + 4, colon - arrow - 4);
+        if (before != after)
+            changes.push_back(before + " -> " + after);
+    }
+    const std::vector<std::string> want{"Idle -> Arming", "Arming -> Active",
+                                        "Active -> WaitingForRelease", "WaitingForRelease -> Idle"};
+    EXPECT_EQ(changes, want) << all;
 }
 
 TEST_F(PickMode, EnterPicksAtItsPressAndTheArrowsNudgeThePointer) {
