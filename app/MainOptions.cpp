@@ -62,6 +62,22 @@ void TMainForm::ChooseCopyFormat(int id) {
 void TMainForm::ChooseSample(int id) {
     FSample = NormalizeSample(1 + 2 * (id - PMIsample0));
     FOptionEdits.sample = FSample;
+    if (FMonitorForm)
+        FMonitorForm->SetSample(FSample);
+}
+
+void TMainForm::ChangeSample(int step) {
+    const int n = step > 0 ? LargerSample(FSample) : SmallerSample(FSample);
+    if (n == FSample)
+        return;
+    FSample = n;
+    // Remembered as a choice from the menu is.
+    FOptionEdits.sample = FSample;
+    if (FMonitorForm) {
+        FMonitorForm->SetSample(FSample);
+        if (::IsWindowVisible(FMonitorForm->Handle()))
+            FMonitorForm->UpdateView();
+    }
 }
 
 void TMainForm::ShowUnreadableFormatBalloon() {

@@ -207,6 +207,9 @@ void TMainForm::RunPickViewAction(PickAction a, const PickActions& actions) {
     case PickAction::Nudge:
         Nudge(actions.at, actions.nudge);
         break;
+    case PickAction::ChangeSample:
+        ChangeSample(actions.sampleStep);
+        break;
     case PickAction::UpdateMagnifier:
         FCursorPoint = {actions.at.x, actions.at.y};
         FMonitorForm->UpdateView();

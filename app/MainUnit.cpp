@@ -136,8 +136,10 @@ void TMainForm::FormCreate() {
     TMmain = &AddTimer(kArmingMs, [this] { TMmainTimer(); });
     LoadSetting();
     CreatePickWindows();
-    if (FMonitorForm)
+    if (FMonitorForm) {
         FMonitorForm->SetReadout(FReadout);
+        FMonitorForm->SetSample(FSample);
+    }
     NameControlsForScreenReaders();
     RegisterStartHotKey();
 }

@@ -155,6 +155,8 @@ private:
     void RunPickViewAction(PickAction a, const PickActions& actions);
     void ArmPickTimer(UINT ms);
     void Nudge(Point at, Point step);
+    // + or - in pick mode: the sample's square a step larger (1) or smaller.
+    void ChangeSample(int step);
     void HideMainKeepingForeground();
     void ShowOverlay();
     void ShowMagnifier();

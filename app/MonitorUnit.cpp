@@ -2,6 +2,7 @@
 
 #include "DesktopUnit.h"
 
+#include "tandrel/sample.h"
 #include "tandrel/win/application.h"
 #include "tandrel/win/monitors.h"
 
@@ -90,6 +91,10 @@ void TMonitorForm::FormDpiChanged() {
         UpdateView();
     else
         FitBitmap();
+}
+
+void TMonitorForm::SetSample(int n) {
+    FSample = NormalizeSample(n);
 }
 
 void TMonitorForm::SetReadout(bool on) {
@@ -202,9 +207,17 @@ void TMonitorForm::UpdateView() {
         }
     }
     if (FReadoutOn) {
-        const std::optional<TColor> under = FSource && FSource->Valid()
-                                                ? FSource->Pixel(c.x - FVirtualX, c.y - FVirtualY)
-                                                : std::nullopt;
+        std::optional<TColor> under;
+        if (FSource && FSource->Valid()) {
+            const Point at{c.x - FVirtualX, c.y - FVirtualY};
+            under =
+                FSample == 1
+                    ? FSource->Pixel(at.x, at.y)
+                    : SampleMean(
+                          FSource->Width(), FSource->Height(),
+                          [this](int x, int y) { return FSource->Pixel(x, y).value_or(clBlack); },
+                          at, FSample);
+        }
         FReadoutText = ReadoutText(under);
     }
     DrawMarker();
@@ -213,8 +226,11 @@ void TMonitorForm::UpdateView() {
 
 void TMonitorForm::DrawMarker() {
     const int b = BlockSize();
-    const int left = kPointerColumn * b, top = kPointerRow * b;
-    const int midX = left + b / 2, midY = top + b / 2;
+    const int half = FSample / 2;
+    const int midX = kPointerColumn * b + b / 2, midY = kPointerRow * b + b / 2;
+    // The square frames the sample's n x n blocks around the pointer's.
+    const int left = (kPointerColumn - half) * b, top = (kPointerRow - half) * b;
+    const int side = FSample * b;
     // Each arm is a block and a half long.
     const int arm = b * 3 / 2;
     HDC dc = FBitmap.Dc();
@@ -224,15 +240,17 @@ void TMonitorForm::DrawMarker() {
 
     SelectGuard penGuard(dc, pen);
     SelectGuard brushGuard(dc, ::GetStockObject(NULL_BRUSH));
-    const POINT square[] = {
-        {left - 1, top - 1}, {left + b, top - 1}, {left + b, top + b}, {left - 1, top + b}};
+    const POINT square[] = {{left - 1, top - 1},
+                            {left + side, top - 1},
+                            {left + side, top + side},
+                            {left - 1, top + side}};
     ::Polygon(dc, square, 4);
     // LineTo leaves out the end point.
     const POINT arms[][2] = {
         {{midX, top - 1 - arm}, {midX, top - 1}},
-        {{midX, top + b}, {midX, top + b + arm}},
+        {{midX, top + side}, {midX, top + side + arm}},
         {{left - 1 - arm, midY}, {left - 1, midY}},
-        {{left + b, midY}, {left + b + arm, midY}},
+        {{left + side, midY}, {left + side + arm, midY}},
     };
     for (const auto& a : arms) {
         ::MoveToEx(dc, a[0].x, a[0].y, nullptr);

@@ -39,6 +39,9 @@ public:
     // A strip under the view with the colour under the marker in words;
     // the view itself stays as it is. Off at first.
     void SetReadout(bool on);
+    // The side of the averaged sample's square (1, 3, 5 or 7): the marker
+    // frames that many blocks, and the readout names their mean.
+    void SetSample(int n);
 
 protected:
     void FormCreate() override;
@@ -73,6 +76,7 @@ private:
     win::UniquePen FYellowPen;
     // The readout: a plain static control (its text is what a screen reader
     // reads), made at the first use, and the text of the last view.
+    int FSample = 1;
     bool FReadoutOn = false;
     HWND FReadout = nullptr;
     win::UniqueFont FReadoutFont;

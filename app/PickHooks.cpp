@@ -35,6 +35,12 @@ PickKey PickKeyOfVirtualKey(DWORD vk) {
         return PickKey::Right;
     case VK_DOWN:
         return PickKey::Down;
+    case VK_OEM_PLUS:
+    case VK_ADD:
+        return PickKey::Plus;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT:
+        return PickKey::Minus;
     default:
         return PickKey::Other;
     }

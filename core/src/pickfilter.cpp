@@ -33,9 +33,9 @@ bool PickInputFilter::Swallow(PickState phase, HookInput in, PickKey key, OtherB
     case HookInput::Move:
         return false;
     case HookInput::KeyDown:
-        // Enter and Escape belong to pick mode from Start on; other keys go
-        // on to the window with the keys, the overlay. So do the arrows:
-        // kept, they stop the pointer's nudge under Wine's X driver.
+        // Enter, Escape, + and - belong to pick mode from Start on; other
+        // keys go on to the window with the keys, the overlay. So do the
+        // arrows: kept, they stop the pointer's nudge under Wine's X driver.
         if (phase == PickState::Idle || key == PickKey::Other || IsArrow(key))
             return false;
         keyHeld_[k] = true;

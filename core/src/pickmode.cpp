@@ -114,6 +114,8 @@ const char* PickActionName(PickAction a) {
         return "HidePickWindows";
     case PickAction::Nudge:
         return "Nudge";
+    case PickAction::ChangeSample:
+        return "ChangeSample";
     case PickAction::UpdateMagnifier:
         return "UpdateMagnifier";
     case PickAction::TrackMagnifierRect:
@@ -142,6 +144,10 @@ const char* PickKeyName(PickKey k) {
         return "Right";
     case PickKey::Down:
         return "Down";
+    case PickKey::Plus:
+        return "Plus";
+    case PickKey::Minus:
+        return "Minus";
     }
     return "?";
 }
@@ -301,6 +307,10 @@ void PickMode::OnKeyDown(PickActions& a, const PickEvent& e) {
         a.at = e.at;
         a.nudge = ArrowStep(e.key);
         a.Add(PickAction::Nudge);
+    } else if (e.key == PickKey::Plus || e.key == PickKey::Minus) {
+        // For this pick and the next ones; the magnifier shows the new square.
+        a.sampleStep = e.key == PickKey::Plus ? 1 : -1;
+        a.Add(PickAction::ChangeSample);
     }
 }
 

@@ -102,7 +102,7 @@ const char* Name(Way w) {
     case Way::Enter:
         return "Enter pick";
     case Way::ArrowsThenEscape:
-        return "arrows, then Escape";
+        return "arrows, + and -, then Escape";
     case Way::OtherButtonsThenClick:
         return "right and middle click and the wheel, then a click pick";
     case Way::HotKeyThenEnter:
@@ -144,7 +144,8 @@ TEST(PickInput, NoInputOfPickModeReachesTheProgramUnderThePicture) {
             break;
         case Way::ArrowsThenEscape:
             PointerTo(p.x, p.y);
-            for (const WORD vk : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN})
+            for (const WORD vk : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_ADD, VK_OEM_PLUS,
+                                  VK_SUBTRACT, VK_OEM_MINUS})
                 Tap(vk);
             Tap(VK_ESCAPE);
             EXPECT_TRUE(s.BackToIdle());

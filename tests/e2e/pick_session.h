@@ -136,7 +136,9 @@ inline constexpr std::uint32_t kAnyColor = 0xFF000000u;
 // marker in the rule's colour. Given the monitors, blocks whose pixel lies in
 // a gap between them are not compared (Wine shows the card there; Windows
 // would not).
-inline Capture ExpectedMagnifier(int phase, POINT p, const std::vector<RECT>& monitors = {}) {
+// With a sample of n > 1 the marker frames the n x n blocks around p's.
+inline Capture ExpectedMagnifier(int phase, POINT p, const std::vector<RECT>& monitors = {},
+                                 int sample = 1) {
     const int b = S(20);
     Capture c;
     c.width = 17 * b;
@@ -164,21 +166,22 @@ inline Capture ExpectedMagnifier(int phase, POINT p, const std::vector<RECT>& mo
     const auto centre = colorcard::CardColor(kSeed, phase, p.x, p.y);
     const int green = (centre >> 8) & 0xFF, red = centre & 0xFF;
     const std::uint32_t pen = green >= 200 && red < 160 ? 0x0000FFFF : 0x0000FF00;
-    const int left = 8 * b, top = 5 * b, midX = left + b / 2, midY = top + b / 2;
+    const int midX = 8 * b + b / 2, midY = 5 * b + b / 2;
+    const int left = (8 - sample / 2) * b, top = (5 - sample / 2) * b, side = sample * b;
     const int arm = b * 3 / 2;
-    for (int x = left - 1; x <= left + b; ++x) {
+    for (int x = left - 1; x <= left + side; ++x) {
         set(x, top - 1, pen);
-        set(x, top + b, pen);
+        set(x, top + side, pen);
     }
-    for (int y = top - 1; y <= top + b; ++y) {
+    for (int y = top - 1; y <= top + side; ++y) {
         set(left - 1, y, pen);
-        set(left + b, y, pen);
+        set(left + side, y, pen);
     }
     for (int i = 0; i < arm; ++i) {
         set(midX, top - 1 - arm + i, pen);
-        set(midX, top + b + i, pen);
+        set(midX, top + side + i, pen);
         set(left - 1 - arm + i, midY, pen);
-        set(left + b + i, midY, pen);
+        set(left + side + i, midY, pen);
     }
     return c;
 }
@@ -378,12 +381,13 @@ public:
     }
 
     // Waits until the magnifier's caption and client show the pointer at p.
-    void ExpectMagnifierShows(POINT p, int phase = 0, const std::vector<RECT>& monitors = {}) {
+    void ExpectMagnifierShows(POINT p, int phase = 0, const std::vector<RECT>& monitors = {},
+                              int sample = 1) {
         HWND m = magnifier();
         ASSERT_TRUE(Visible(m));
         EXPECT_TRUE(WaitUntil([&] { return WindowText(m) == Caption(p); }, 3s))
             << "caption " << Narrow(WindowText(m)) << ", want " << Narrow(Caption(p));
-        const Capture want = ExpectedMagnifier(phase, p, monitors);
+        const Capture want = ExpectedMagnifier(phase, p, monitors, sample);
         Capture got;
         int differing = 0;
         std::string first;

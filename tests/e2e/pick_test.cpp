@@ -440,6 +440,51 @@ TEST(PickModeSettings, WithTheMagnifierOffNoneShowsAndEveryPressPicks) {
         << Show(s.Read());
 }
 
+// + and - (main keyboard and keypad) step the sample's square in pick mode:
+// the magnifier frames it, the pick reads its mean, and the choice is kept.
+TEST(PickModeSettings, PlusAndMinusChangeTheSquareTheMagnifierFramesAndThePickReads) {
+    Session s;
+    ASSERT_TRUE(s.Ready());
+    const POINT p{S(700), S(500)};
+    ASSERT_TRUE(s.EnterPickMode());
+    PointerTo(p.x, p.y);
+    s.ExpectMagnifierShows(p, 0, {}, 1);
+    struct Step {
+        WORD vk;
+        int sample;
+    } const steps[] = {{VK_OEM_PLUS, 3}, {VK_ADD, 5},      {VK_ADD, 7},
+                       {VK_ADD, 7},      {VK_SUBTRACT, 5}, {VK_OEM_MINUS, 3}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.sample);
+        Tap(st.vk);
+        s.ExpectMagnifierShows(p, 0, {}, st.sample);
+    }
+    ASSERT_TRUE(s.ClickPick(p));
+    // The mean of the card's 3 x 3 pixels, each channel rounded, halves up.
+    int sum[3] = {0, 0, 0};
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const std::uint32_t c = colorcard::CardColor(kSeed, 0, p.x + dx, p.y + dy);
+            for (int ch = 0; ch < 3; ++ch)
+                sum[ch] += static_cast<int>((c >> (8 * ch)) & 0xFF);
+        }
+    std::uint32_t mean = 0;
+    for (int ch = 0; ch < 3; ++ch)
+        mean |= static_cast<std::uint32_t>((2 * sum[ch] + 9) / 18) << (8 * ch);
+    EXPECT_EQ(s.Read(), ValuesOf(mean)) << Show(s.Read());
+
+    // The next pick mode starts with it.
+    ASSERT_TRUE(s.EnterPickMode());
+    PointerTo(p.x, p.y);
+    s.ExpectMagnifierShows(p, 0, {}, 3);
+    Tap(VK_ESCAPE);
+    ASSERT_TRUE(s.BackToIdle());
+    s.tandrel().ExitFromMenu();
+    ASSERT_TRUE(s.tandrel().WaitExit().has_value());
+    const std::string ini = ReadFileBytes(s.tandrel().ini());
+    EXPECT_EQ(IniValue(ini, "Setting", "Sample").value_or("none"), "3") << ini;
+}
+
 TEST(PickModeSettings, TheMagnifierMovedByItsCaptionStaysThereAndIsStored) {
     Session s("[Monitor]\r\nLeft=400\r\nTop=300\r\n");
     ASSERT_TRUE(s.Ready());

@@ -46,10 +46,10 @@ Step Button(S phase, H in, OtherButton b, bool swallow) {
 
 } // namespace
 
-// Enter and Escape reach no other program from Start on, press and release;
-// the other keys go on to the overlay, which has the keys.
+// Enter, Escape, + and - reach no other program from Start on, press and
+// release; the other keys go on to the overlay, which has the keys.
 TEST(PickInputFilter, PickModesKeysAreKeptFromStartToTheEndWithTheirReleases) {
-    for (const PickKey k : {PickKey::Enter, PickKey::Escape})
+    for (const PickKey k : {PickKey::Enter, PickKey::Escape, PickKey::Plus, PickKey::Minus})
         for (const S phase : {S::Arming, S::Active, S::WaitingForRelease}) {
             SCOPED_TRACE(PickKeyName(k));
             Feed({Key(phase, H::KeyDown, k, true), Key(phase, H::KeyUp, k, true)});

@@ -427,6 +427,24 @@ TEST(PickMode, ArrowsNudgeWhileHookedAndMovesFollowOnlyOutsideTheMagnifier) {
     EXPECT_EQ(m.Handle(Ev(K::MouseMove, PickKey::Other, {3, 4}, 5)).at, (Point{3, 4}));
 }
 
+// + and - step the sample's square in every state of pick mode, and the
+// state stays; idle they are nobody's.
+TEST(PickMode, PlusAndMinusStepTheSampleInPickModeOnly) {
+    for (const PickKey k : {PickKey::Plus, PickKey::Minus})
+        for (const From f : {From::Arming, From::Active, From::WaitingMouse}) {
+            PickMode m = Reach(f);
+            const PickState before = m.State();
+            const PickActions a = m.Handle(Ev(K::KeyDown, k, {100, 200}, 5));
+            EXPECT_EQ(List(a), (std::vector<A>{A::ChangeSample})) << Name(f);
+            EXPECT_EQ(a.sampleStep, k == PickKey::Plus ? 1 : -1) << Name(f);
+            EXPECT_EQ(m.State(), before) << Name(f);
+        }
+    Check({
+        {From::Idle, Ev(K::KeyDown, PickKey::Plus, {}, 5), S::Idle, kNone},
+        {From::Active, Ev(K::KeyUp, PickKey::Plus, {}, 5), S::Active, kNone},
+    });
+}
+
 TEST(PickMode, SessionEndAndCloseEndPickModeAndSaveOnceBetweenThem) {
     const std::vector<A> endQuietly = {A::RemoveHooks, A::StopTimer, A::HidePickWindows};
     auto with = [](std::vector<A> v, A extra) {

@@ -37,7 +37,7 @@ private:
     // whatever the phase by then, so no program sees half a click.
     bool leftHeld_ = false;
     std::array<bool, 4> otherHeld_{};
-    std::array<bool, 7> keyHeld_{};
+    std::array<bool, kPickKeyCount> keyHeld_{};
 };
 
 } // namespace tandrel

@@ -28,7 +28,10 @@ enum class PickInput { None, LeftButton };
 // messages, which stand in for a hook the system may have dropped.
 enum class InputSource { Hook, Window };
 
-enum class PickKey { Other, Enter, Escape, Left, Up, Right, Down };
+// Plus and Minus: the main keyboard's and the keypad's, which change the
+// averaged sample's square.
+enum class PickKey { Other, Enter, Escape, Left, Up, Right, Down, Plus, Minus };
+inline constexpr int kPickKeyCount = 9;
 
 enum class PickEventKind {
     Start,          // the Start button or menu item
@@ -93,6 +96,7 @@ enum class PickAction : std::uint8_t {
     EmptyOverlay,
     HidePickWindows, // the magnifier (remembering its place) and the overlay
     Nudge,           // move the pointer from `at` by `nudge`
+    ChangeSample,    // the sample's square one step larger (`sampleStep` 1) or smaller (-1)
     UpdateMagnifier, // the shared point becomes `at`; render the view
     TrackMagnifierRect,
     SaveSettings,
@@ -115,6 +119,7 @@ struct PickActions {
     int dropped = 0;
     Point at;
     Point nudge;
+    int sampleStep = 0;
 
     void Add(PickAction a) {
         if (count < kMax)

@@ -511,6 +511,14 @@ std::string KeySymName(WORD vk) {
         return "BackSpace";
     case VK_DELETE:
         return "Delete";
+    case VK_OEM_PLUS:
+        return "equal";
+    case VK_OEM_MINUS:
+        return "minus";
+    case VK_ADD:
+        return "KP_Add";
+    case VK_SUBTRACT:
+        return "KP_Subtract";
     case VK_APPS:
         return "Menu";
     default:
@@ -518,9 +526,14 @@ std::string KeySymName(WORD vk) {
     }
 }
 
+// A key that pick mode keeps from every program never shows as down, and
+// held past the X server's autorepeat delay (660 ms) it would repeat: the
+// wait for its state stays below that, about as long as a person's tap.
+constexpr auto kXKeyWait = 400ms;
+
 void XKey(WORD vk, bool down) {
     XLink::Get().Call("key " + KeySymName(vk) + (down ? " 1" : " 0"));
-    WaitAsync(vk, down);
+    WaitAsync(vk, down, kXKeyWait);
 }
 
 // SendInput hands the event to the Wine server, which moves the pointer and
