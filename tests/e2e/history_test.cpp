@@ -2,6 +2,7 @@
 // sample, as a person uses them: picks from the colour card, the window
 // 「色の履歴とコントラスト」 with its list and slots, the INI file after a
 // restart.
+#include "drag_session.h"
 #include "pick_session.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,36 @@ TEST(HistoryList, AClickOrTheKeysOnARowMakeItCurrentAndItsMenuSetsTheSlots) {
     Tap(VK_SPACE);
     EXPECT_TRUE(TextBecomes(w.fgHex, HashHex(rows[2])));
     EXPECT_EQ(WindowText(w.bgHex), HashHex(rows[3]));
+}
+
+// A row made current is what the values send: a drag from the main window
+// then fills three fields of another program with the row's colour.
+TEST(HistoryList, ARowClickedThenDraggedFromTheValuesFillsThreeFields) {
+    Session s("[Setting]\r\nMon=0\r\nHistory=8\r\n[History]\r\n123456\r\nC0FFEE\r\n");
+    ASSERT_TRUE(s.Ready());
+    dragging::EditStack stack(L"edit,edit,edit", {1, 2, 3});
+    ASSERT_TRUE(stack.Ready());
+    HWND top = OpenHistory(s.main(), s.tandrel().process());
+    ASSERT_TRUE(top);
+    const HistoryWindow w = Find(top);
+    ASSERT_TRUE(Complete(w));
+    const colorcard::Color older = 0xEEFFC0; // C0FFEE, stored as 0x00BBGGRR
+    ASSERT_TRUE(RowShows(w.list, 1, older));
+    const POINT row = RowPoint(w.list, 1);
+    Click(row.x, row.y);
+    ASSERT_TRUE(WaitUntil([&] { return s.Read() == ValuesOf(older); }, 3s)) << Show(s.Read());
+
+    const dragging::MainControls c(s.main());
+    ASSERT_TRUE(c.Complete());
+    for (const dragging::Source source : {dragging::Source::Ldec, dragging::Source::Pcolor}) {
+        SCOPED_TRACE(dragging::Name(source));
+        stack.Reset();
+        EXPECT_TRUE(dragging::DragFromTo(c.source(source), stack.FieldCentre(0)).pressHandled)
+            << "the press did not reach the source";
+        const std::vector<std::wstring> want{L"192", L"255", L"238"};
+        EXPECT_TRUE(WaitUntil([&] { return stack.Texts() == want; }, 5s))
+            << Narrow(dragging::Join(stack.Texts()));
+    }
 }
 
 TEST(HistoryFile, WithHistoryEightItSurvivesARestartAndHoldsAtMostEight) {
