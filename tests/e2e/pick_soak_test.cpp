@@ -22,12 +22,18 @@ TEST(PickSoak, EveryPickAtAPersonsPaceEndsWithItsColour) {
     std::uniform_int_distribution<int> wait(200, 900), hold(0, 300), coin(0, 1);
     const RECT vs = VirtualScreen();
     const RECT main = WindowRect(s.main());
+    // The magnifier shows at the same place every time, but after the
+    // person's pause it may not be up yet: its place is learnt first, so no
+    // pick lands where it is about to cover (a key there picks nothing).
+    ASSERT_TRUE(s.EnterPickMode());
+    const RECT mag = WindowRect(s.magnifier());
+    Tap(VK_ESCAPE);
+    ASSERT_TRUE(s.BackToIdle());
     int stuck = 0, wrong = 0;
     const int cycles = Cycles();
     for (int i = 0; i < cycles; ++i) {
         s.ClickStart();
         Settle(std::chrono::milliseconds(wait(rng))); // the person's pause
-        const RECT mag = Visible(s.magnifier()) ? WindowRect(s.magnifier()) : RECT{};
         POINT p{};
         do {
             p = {vs.left + 20 +
