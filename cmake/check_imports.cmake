@@ -9,7 +9,7 @@ endif()
 string(REGEX MATCHALL "[^\n]+" lines "${dump}")
 set(allowed kernel32.dll user32.dll gdi32.dll comctl32.dll shell32.dll msvcrt.dll advapi32.dll
     ole32.dll oleaut32.dll msimg32.dll windowscodecs.dll shlwapi.dll uxtheme.dll comdlg32.dll
-    imm32.dll version.dll oleacc.dll shcore.dll)
+    imm32.dll version.dll oleacc.dll shcore.dll dwmapi.dll)
 set(at_start kernel32.dll msvcrt.dll advapi32.dll)
 set(bad "")
 foreach(line IN LISTS lines)
