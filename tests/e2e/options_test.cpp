@@ -71,7 +71,7 @@ TEST(Readout, ShowsTheColourUnderTheMarkerAsThePointerAndTheArrowsMove) {
     ASSERT_TRUE(s.Ready());
     ASSERT_TRUE(ChooseMenuPath(s.main(), L"PL"));
     std::mt19937 rng(kSeed + 26);
-    ASSERT_TRUE(s.EnterPickMode());
+    ASSERT_TRUE(s.EnterPickModeParked());
     HWND m = s.magnifier();
     const RECT mr = WindowRect(m);
     auto away = [&] {

@@ -314,6 +314,21 @@ public:
         return WaitOnXScreen(overlay()) && (!magnifier || WaitOnXScreen(this->magnifier()));
     }
 
+    // Pick mode for a test that moves the pointer and reads the magnifier.
+    // Sent input leaves the X pointer where it was when the overlay came up,
+    // and Wine turns an X crossing there (the magnifier shown or raised over
+    // it) into a move to that place: so the pointer is put in the screen's
+    // bottom-right corner first, away from the magnifier and the main
+    // window, and Start is pressed by its keys. Returns when the view shows
+    // that corner.
+    bool EnterPickModeParked() {
+        const RECT vs = VirtualScreen();
+        const POINT park{vs.right - 30, vs.bottom - 30};
+        if (!EnterPickMode(park))
+            return false;
+        return WaitUntil([&] { return WindowText(magnifier()) == Caption(park); }, 3s);
+    }
+
     // The pointer to `at` while idle, then Start with its mnemonic (Alt+S).
     // Sent moves made once the overlay is up do not move the X pointer (the
     // full-screen overlay holds it), and Wine soon reads the X pointer's

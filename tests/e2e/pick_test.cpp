@@ -446,7 +446,7 @@ TEST(PickModeSettings, PlusAndMinusChangeTheSquareTheMagnifierFramesAndThePickRe
     Session s;
     ASSERT_TRUE(s.Ready());
     const POINT p{S(700), S(500)};
-    ASSERT_TRUE(s.EnterPickMode());
+    ASSERT_TRUE(s.EnterPickModeParked());
     PointerTo(p.x, p.y);
     s.ExpectMagnifierShows(p, 0, {}, 1);
     struct Step {
@@ -474,7 +474,7 @@ TEST(PickModeSettings, PlusAndMinusChangeTheSquareTheMagnifierFramesAndThePickRe
     EXPECT_EQ(s.Read(), ValuesOf(mean)) << Show(s.Read());
 
     // The next pick mode starts with it.
-    ASSERT_TRUE(s.EnterPickMode());
+    ASSERT_TRUE(s.EnterPickModeParked());
     PointerTo(p.x, p.y);
     s.ExpectMagnifierShows(p, 0, {}, 3);
     Tap(VK_ESCAPE);
