@@ -135,7 +135,7 @@ TEST(Readout, OffTheMagnifierIsAsBeforeAndTheIniGetsNoNewKey) {
     Session s;
     ASSERT_TRUE(s.Ready());
     const POINT p{300, 500};
-    ASSERT_TRUE(s.EnterPickMode());
+    ASSERT_TRUE(s.EnterPickModeParked());
     HWND m = s.magnifier();
     PointerTo(p.x, p.y);
     EXPECT_TRUE(ShownChildren(m).empty()) << "a readout shows though it is off";

@@ -43,12 +43,14 @@ public:
     // the messages named in `allowed` (e.g. " KEYUP(17)").
     bool OnlyTheSentinelSince(int before, const std::wstring& allowed = L"") {
         const POINT p{rect_.left + 20 + 25 * (++sentinels_ % 10), rect_.bottom - 30};
+        // The allowed input came in too: the sentinel's two come after it.
+        const auto ok = Names(L":" + allowed);
         PointerTo(p.x, p.y);
         Click(p.x, p.y);
-        WaitUntil([&] { return Count() >= before + 2; }, 5s);
+        WaitUntil([&] { return Count() >= before + 2 + static_cast<int>(ok.size()); }, 5s);
         const std::wstring t = WindowText(wnd_);
         last_ = Narrow(t);
-        const auto names = Names(t), ok = Names(L":" + allowed);
+        const auto names = Names(t);
         std::vector<std::wstring> rest;
         for (size_t i = static_cast<size_t>(before); i < names.size(); ++i)
             if (std::find(ok.begin(), ok.end(), names[i]) == ok.end())
@@ -264,7 +266,7 @@ TEST(PickInput, AMovedMagnifierIsNeverPickedAndTheViewFollowsAfterIt) {
     Tap(VK_ESCAPE);
     ASSERT_TRUE(s.BackToIdle());
 
-    ASSERT_TRUE(s.EnterPickMode());
+    ASSERT_TRUE(s.EnterPickModeParked());
     const RECT r2 = WindowRect(s.magnifier());
     POINT p{r2.left - 60, r2.bottom + 40};
     if (!Inside(VirtualScreen(), p))

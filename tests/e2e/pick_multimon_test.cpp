@@ -84,7 +84,7 @@ TEST_F(MultiMonitor, TheSystemReportsTheRigsLayout) {
 }
 
 TEST_F(MultiMonitor, TheOverlayCoversTheVirtualScreenFromItsOrigin) {
-    ASSERT_TRUE(s().EnterPickMode());
+    ASSERT_TRUE(s().EnterPickModeParked());
     const RECT vs = VirtualScreen();
     const RECT r = WindowRect(s().overlay());
     EXPECT_TRUE(::EqualRect(&r, &vs)) << Text(r) << ", want " << Text(vs);
@@ -149,7 +149,7 @@ TEST_F(MultiMonitor, APointerInAGapShowsTheNearestMonitorsEdge) {
     for (size_t i = 0; i < gaps.size(); i += std::max<size_t>(1, gaps.size() / 6))
         chosen.push_back(gaps[i]);
 
-    ASSERT_TRUE(s().EnterPickMode());
+    ASSERT_TRUE(s().EnterPickModeParked());
     int checked = 0;
     for (const POINT q : chosen) {
         // Into the monitor the system calls nearest.

@@ -317,13 +317,15 @@ public:
     // Pick mode for a test that moves the pointer and reads the magnifier.
     // Sent input leaves the X pointer where it was when the overlay came up,
     // and Wine turns an X crossing there (the magnifier shown or raised over
-    // it) into a move to that place: so the pointer is put in the screen's
-    // bottom-right corner first, away from the magnifier and the main
+    // it) into a move to that place: so the pointer is put in the primary
+    // monitor's bottom-right corner first, away from the magnifier and the main
     // window, and Start is pressed by its keys. Returns when the view shows
     // that corner.
     bool EnterPickModeParked() {
-        const RECT vs = VirtualScreen();
-        const POINT park{vs.right - 30, vs.bottom - 30};
+        // The primary monitor's corner: on every monitor layout a place on
+        // a screen.
+        const POINT park{::GetSystemMetrics(SM_CXSCREEN) - 30,
+                         ::GetSystemMetrics(SM_CYSCREEN) - 30};
         if (!EnterPickMode(park))
             return false;
         return WaitUntil([&] { return WindowText(magnifier()) == Caption(park); }, 3s);
@@ -371,12 +373,12 @@ public:
     // A pick with Enter at p; a fresh move first, as the key reads the pointer.
     bool EnterPick(POINT p) {
         FreshPointerTo(p, WindowRect(magnifier()));
-        KeyDown(VK_RETURN);
+        KeyDownKept(VK_RETURN);
         if (!WaitUntil([&] { return PictureGone(overlay(), p); }, 5s, 5ms)) {
-            KeyUp(VK_RETURN);
+            KeyUpKept(VK_RETURN);
             return false;
         }
-        KeyUp(VK_RETURN);
+        KeyUpKept(VK_RETURN);
         return BackToIdle();
     }
 

@@ -49,9 +49,9 @@ TEST(PickSoak, EveryPickAtAPersonsPaceEndsWithItsColour) {
             LeftUp(p.x, p.y);
         } else {
             FreshPointerTo(p, mag);
-            KeyDown(VK_RETURN);
+            KeyDownKept(VK_RETURN);
             Settle(std::chrono::milliseconds(hold(rng)));
-            KeyUp(VK_RETURN);
+            KeyUpKept(VK_RETURN);
         }
         if (!s.BackToIdle()) {
             ++stuck;

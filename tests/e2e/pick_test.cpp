@@ -39,7 +39,8 @@ protected:
 };
 
 TEST_F(PickMode, StartFreezesTheWholeScreenAndTheMagnifierFollowsThePointer) {
-    s().ClickStart();
+    // Started by its keys with the pointer parked (see EnterPickModeParked).
+    ASSERT_TRUE(s().EnterPickModeParked());
     EXPECT_TRUE(WaitUntil([&] { return !Visible(s().main()); }, 5s, 5ms))
         << "the main window stays while picking";
     ASSERT_TRUE(WaitUntil([&] { return Visible(s().overlay()); }, 5s, 5ms));
@@ -278,7 +279,7 @@ TEST_F(PickMode, EscapeCancelsWithTheOldValuesAndLeavesNoHookBehind) {
 
 TEST_F(PickMode, TheOverlayIsFrozenWhileTheCardRepaints) {
     std::mt19937 rng(kSeed + 3);
-    ASSERT_TRUE(s().EnterPickMode());
+    ASSERT_TRUE(s().EnterPickModeParked());
     // Below the main window's place, so the card shows there afterwards.
     POINT p = Away(rng, 20);
     while (p.y < 300)

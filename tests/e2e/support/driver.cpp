@@ -640,6 +640,18 @@ void KeyUp(WORD vk) {
     SendKey(vk, KEYEVENTF_KEYUP);
     WaitAsync(vk, false, kSentKeyWait);
 }
+void KeyDownKept(WORD vk) {
+    if (Input() == InputPath::X)
+        XLink::Get().Call("key " + KeySymName(vk) + " 1");
+    else
+        SendKey(vk, 0);
+}
+void KeyUpKept(WORD vk) {
+    if (Input() == InputPath::X)
+        XLink::Get().Call("key " + KeySymName(vk) + " 0");
+    else
+        SendKey(vk, KEYEVENTF_KEYUP);
+}
 void Tap(WORD vk) {
     KeyDown(vk);
     KeyUp(vk);

@@ -172,6 +172,11 @@ POINT MenuClickPoint(HWND main);
 void KeyDown(WORD vk);
 void KeyUp(WORD vk);
 void Tap(WORD vk);
+// A key that pick mode keeps from every program (Enter, Escape, + and -):
+// its state never shows as down, so nothing is waited for; the caller waits
+// for what the key does.
+void KeyDownKept(WORD vk);
+void KeyUpKept(WORD vk);
 // A click or a key press and release sent at once, for a test about a short
 // span of time: on the SendInput path both go in one call, with no wait for
 // their effect in between (through X each step still waits).
