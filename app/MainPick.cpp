@@ -46,6 +46,10 @@ void TracePick(const PickEvent& e, PickState before, PickState after, const Pick
         Append(line, size, &n, " ");
         Append(line, size, &n, PickKeyName(e.key));
     }
+    // Enter and a press over the magnifier do not pick: the trace says why.
+    const bool input = e.kind == PickEventKind::KeyDown || e.kind == PickEventKind::LeftDown;
+    if (input && e.insideMagnifier)
+        Append(line, size, &n, " (on the magnifier)");
     Append(line, size, &n, e.source == InputSource::Window ? " (window) " : " ");
     Append(line, size, &n, PickStateName(before));
     Append(line, size, &n, " -> ");

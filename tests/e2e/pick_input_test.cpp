@@ -77,8 +77,7 @@ private:
 };
 
 // A point on the counter that the magnifier does not cover.
-POINT FreePoint(const Counter& c, HWND magnifier, int n) {
-    const RECT m = Visible(magnifier) ? WindowRect(magnifier) : RECT{};
+POINT FreePoint(const Counter& c, const RECT& m, int n) {
     for (int i = 0;; ++i) {
         const POINT p{c.rect().left + 60 + (37 * (n + i)) % 300,
                       c.rect().top + 60 + (23 * (n + i)) % 200};
@@ -119,11 +118,22 @@ TEST(PickInput, NoInputOfPickModeReachesTheProgramUnderThePicture) {
     Counter c(s.main());
     ASSERT_TRUE(c.window());
     int n = 0;
+    // Where the magnifier stood in the last pick mode.
+    RECT magnifier{};
     for (const Way w : {Way::Click, Way::Enter, Way::ArrowsThenEscape, Way::OtherButtonsThenClick,
                         Way::HotKeyThenEnter}) {
         SCOPED_TRACE(Name(w));
         const int before = c.Count();
-        if (w == Way::HotKeyThenEnter) {
+        POINT p{};
+        if (w == Way::Enter) {
+            // The pointer goes to its place before Start: sent moves made
+            // while the overlay is up leave the X pointer on Start, and Wine
+            // turns the magnifier's crossing there into a move back to it,
+            // inside the magnifier, where Enter does not pick.
+            p = FreePoint(c, magnifier, ++n);
+            ASSERT_TRUE(s.EnterPickMode(p));
+            ASSERT_FALSE(Inside(WindowRect(s.magnifier()), p)) << "the magnifier moved";
+        } else if (w == Way::HotKeyThenEnter) {
             ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == c.window(); }, 3s));
             PressCtrlShiftP();
             ASSERT_TRUE(
@@ -135,7 +145,9 @@ TEST(PickInput, NoInputOfPickModeReachesTheProgramUnderThePicture) {
                 << " foreground " << ::GetForegroundWindow() << " main " << s.main();
         }
         EXPECT_TRUE(OverlayInFront(s)) << "foreground " << ::GetForegroundWindow();
-        const POINT p = FreePoint(c, s.magnifier(), ++n);
+        magnifier = WindowRect(s.magnifier());
+        if (w != Way::Enter)
+            p = FreePoint(c, magnifier, ++n);
         switch (w) {
         case Way::Click:
             EXPECT_TRUE(s.ClickPick(p));
