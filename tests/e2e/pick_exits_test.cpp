@@ -137,7 +137,11 @@ TEST(PickExits, ClosingTheOverlayOrTheMagnifierEndsPickModeWithTheOldValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(s.EnterPickMode());
+        // Parked away from the magnifier: each time the magnifier comes up
+        // or back in front under the X pointer, Wine sets the modifier keys
+        // to what the X server holds, and sent input's Alt is not there, so
+        // F4 would come without it.
+        ASSERT_TRUE(s.EnterPickModeParked());
         // Somewhere else than the first pick, so a pick would show.
         PointerTo(first.x + 60, first.y + 30);
         c.act(s);
