@@ -2,10 +2,10 @@
 // code: the main window's windows made by hand (same_windows.h). Start hides
 // the window, copies the virtual screen into one 32-bit DIB section, shows it
 // in a window over the virtual screen and installs a low-level mouse hook.
-// The hooked press shows the pixel under it in the fields and the swatch; the
-// release shows the main window again, then hides the picture and frees it:
-// the least pick mode can hold (one copy of the screen) and the least it can
-// do at the release (the same windows mapped).
+// The hooked release of the left button shows the main window again, then
+// hides the picture and frees it: the least pick mode can hold (one copy of
+// the screen) and the least it can do at the release (the same windows
+// mapped).
 #include "floors.h"
 #include "same_windows.h"
 
@@ -14,7 +14,6 @@
 namespace {
 
 const wchar_t kTitle[] = L"Tandrel floor";
-floors::MainWindows mainWindows;
 HWND mainWindow = nullptr, overlay = nullptr;
 HHOOK hook = nullptr;
 HDC pictureDc = nullptr;
@@ -43,16 +42,8 @@ void End() {
     FreePicture();
 }
 
-void ShowPixel(POINT p) {
-    const int x = p.x - originX, y = p.y - originY;
-    if (pictureDc && x >= 0 && y >= 0 && x < width && y < height)
-        floors::ShowColour(mainWindows, ::GetPixel(pictureDc, x, y));
-}
-
 LRESULT CALLBACK MouseProc(int code, WPARAM msg, LPARAM lp) {
     const LRESULT next = ::CallNextHookEx(hook, code, msg, lp);
-    if (code >= 0 && msg == WM_LBUTTONDOWN && hook)
-        ShowPixel(reinterpret_cast<const MSLLHOOKSTRUCT*>(lp)->pt);
     if (code >= 0 && msg == WM_LBUTTONUP && hook)
         End();
     return next;
@@ -119,8 +110,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ::RegisterClassW(&wc);
 
     // Beside the place the program opens at, so both can be clicked.
-    mainWindows = floors::MakeMainWindows(instance, MainProc, L"FloorPickMain", kTitle, 320, 0);
-    mainWindow = mainWindows.window;
+    mainWindow = floors::MakeMainWindows(instance, MainProc, L"FloorPickMain", kTitle, 320, 0);
     overlay = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"FloorPickOverlay", L"overlay",
                                 WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
     ::ShowWindow(mainWindow, SW_SHOW);

@@ -29,8 +29,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     if (ini != INVALID_HANDLE_VALUE)
         ::CloseHandle(ini);
 
-    const HWND w =
-        floors::MakeMainWindows(instance, MainProc, L"FloorWindow", L"Tandrel", 0, 0).window;
+    const HWND w = floors::MakeMainWindows(instance, MainProc, L"FloorWindow", L"Tandrel", 0, 0);
 
     // The overlay and the magnifier, made hidden; the magnifier's picture
     // and pens are ready for its first move.

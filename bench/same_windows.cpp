@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cwchar>
-
 #include "../res/resource.h"
 
 namespace floors {
@@ -11,7 +9,7 @@ namespace floors {
 namespace {
 
 HFONT font = nullptr;
-HBRUSH yellow = nullptr, white = nullptr, shown = nullptr;
+HBRUSH yellow = nullptr, white = nullptr;
 UINT dpi = 96;
 
 // Panels paint their colour; the decimal label is yellow on its own ground.
@@ -105,16 +103,15 @@ HWND TopLevel(const wchar_t* cls, const wchar_t* caption, DWORD style, DWORD exS
                              owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
 }
 
-MainWindows MakeMainWindows(HINSTANCE instance, WNDPROC proc, const wchar_t* cls,
-                            const wchar_t* title, int x, int y) {
+HWND MakeMainWindows(HINSTANCE instance, WNDPROC proc, const wchar_t* cls, const wchar_t* title,
+                     int x, int y) {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&icc);
     RegisterClasses(instance, proc, cls);
     dpi = ::GetDpiForSystem();
     const DWORD style = WS_CAPTION | WS_SYSMENU | WS_BORDER | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     const DWORD exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
-    MainWindows out;
-    HWND w = out.window = TopLevel(cls, title, style, exStyle, 261, 113, nullptr);
+    HWND w = TopLevel(cls, title, style, exStyle, 261, 113, nullptr);
     ::SetWindowPos(w, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     LOGFONTW lf{};
     lf.lfHeight = Scaled(-11);
@@ -137,12 +134,12 @@ MainWindows MakeMainWindows(HINSTANCE instance, WNDPROC proc, const wchar_t* cls
         Child(WC_BUTTONW, L"", BS_PUSHBUTTON | BS_ICON | WS_TABSTOP, 0, 39, 8, 25, 25, w, 13);
     HWND copy =
         Child(WC_BUTTONW, L"", BS_PUSHBUTTON | BS_ICON | WS_TABSTOP, 0, 6, 8, 25, 25, w, 14);
-    out.swatch = Child(kPanelClass, L"", 0, 0, 5, 5, 40, 40, base, 15);
-    ::SetWindowLongPtrW(out.swatch, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(white));
+    HWND swatch = Child(kPanelClass, L"", 0, 0, 5, 5, 40, 40, base, 15);
+    ::SetWindowLongPtrW(swatch, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(white));
     const int fieldX[] = {17, 17, 17, 57, 57, 57}, fieldY[] = {24, 51, 78, 24, 51, 78};
     for (int i = 0; i < 6; ++i)
-        out.fields[i] = Child(WC_EDITW, L"", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP,
-                              WS_EX_CLIENTEDGE, fieldX[i], fieldY[i], 30, 21, values, 20 + i);
+        Child(WC_EDITW, L"", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE,
+              fieldX[i], fieldY[i], 30, 21, values, 20 + i);
     Child(WC_STATICW, L"10進", SS_LEFT | SS_NOTIFY, 0, 21, 5, 24, 13, values, 1);
     Child(WC_STATICW, L"16進", SS_LEFT | SS_NOTIFY, 0, 60, 5, 24, 13, values, 2);
     Child(WC_STATICW, L"R", SS_LEFT | SS_NOTIFY, 0, 4, 28, 7, 13, values, 3);
@@ -157,24 +154,7 @@ MainWindows MakeMainWindows(HINSTANCE instance, WNDPROC proc, const wchar_t* cls
     Hint(tip, w, start, L"スタート");
     Hint(tip, w, setting, L"設定");
     Hint(tip, w, copy, L"コピー");
-    return out;
-}
-
-void ShowColour(const MainWindows& w, COLORREF c) {
-    const int channel[] = {GetRValue(c), GetGValue(c), GetBValue(c)};
-    for (int i = 0; i < 3; ++i) {
-        wchar_t text[8];
-        std::swprintf(text, 8, L"%d", channel[i]);
-        ::SetWindowTextW(w.fields[i], text);
-        std::swprintf(text, 8, L"%02X", channel[i]);
-        ::SetWindowTextW(w.fields[3 + i], text);
-    }
-    HBRUSH brush = ::CreateSolidBrush(c);
-    ::SetWindowLongPtrW(w.swatch, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(brush));
-    if (shown)
-        ::DeleteObject(shown);
-    shown = brush;
-    ::InvalidateRect(w.swatch, nullptr, TRUE);
+    return w;
 }
 
 } // namespace floors

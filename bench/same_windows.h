@@ -12,20 +12,14 @@ namespace floors {
 // The id of the Start button's WM_COMMAND.
 inline constexpr int kStartId = 10;
 
-struct MainWindows {
-    HWND window = nullptr;
-    HWND fields[6] = {}; // 10進 R, G, B, then 16進 R, G, B
-    HWND swatch = nullptr;
-};
-
 // Device pixels of v at the system DPI (read by MakeMainWindows).
 int Scaled(int v);
 HFONT MainFont();
 
 // Registers a panel class (its colour is a brush in GWLP_USERDATA) and the
 // window class `cls` with `proc`, then makes the window at (x, y), hidden.
-MainWindows MakeMainWindows(HINSTANCE instance, WNDPROC proc, const wchar_t* cls,
-                            const wchar_t* title, int x, int y);
+HWND MakeMainWindows(HINSTANCE instance, WNDPROC proc, const wchar_t* cls, const wchar_t* title,
+                     int x, int y);
 
 // A top-level window of `cls` whose client area is cx x cy at 96 DPI.
 HWND TopLevel(const wchar_t* cls, const wchar_t* caption, DWORD style, DWORD exStyle, int cx,
@@ -33,9 +27,5 @@ HWND TopLevel(const wchar_t* cls, const wchar_t* caption, DWORD style, DWORD exS
 
 // The panel class MakeMainWindows registers.
 inline constexpr wchar_t kPanelClass[] = L"FloorPanel";
-
-// Shows a colour as the program does after a pick: the six fields and the
-// swatch.
-void ShowColour(const MainWindows& w, COLORREF c);
 
 } // namespace floors
