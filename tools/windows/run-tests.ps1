@@ -34,19 +34,25 @@ function Get-SkipReason($test) {
     return $null
 }
 
+# The whole virtual screen as a PNG; a failure to take it is said, not thrown.
 function Save-Screen([string] $path) {
-    $bounds = [System.Windows.Forms.SystemInformation]::VirtualScreen
-    $bitmap = New-Object System.Drawing.Bitmap $bounds.Width, $bounds.Height
-    $graphics = [System.Drawing.Graphics]::FromImage($bitmap)
     try {
-        $graphics.CopyFromScreen($bounds.Location, [System.Drawing.Point]::Empty, $bounds.Size)
-        $bitmap.Save($path, [System.Drawing.Imaging.ImageFormat]::Png)
+        $bounds = [System.Windows.Forms.SystemInformation]::VirtualScreen
+        $bitmap = New-Object System.Drawing.Bitmap $bounds.Width, $bounds.Height
+        try {
+            $graphics = [System.Drawing.Graphics]::FromImage($bitmap)
+            try {
+                $graphics.CopyFromScreen($bounds.Location, [System.Drawing.Point]::Empty, $bounds.Size)
+            } finally {
+                $graphics.Dispose()
+            }
+            $bitmap.Save($path, [System.Drawing.Imaging.ImageFormat]::Png)
+        } finally {
+            $bitmap.Dispose()
+        }
         Write-Host "  screenshot: $path"
     } catch {
         Write-Host "  screenshot: none ($($_.Exception.Message))"
-    } finally {
-        $graphics.Dispose()
-        $bitmap.Dispose()
     }
 }
 
@@ -88,6 +94,9 @@ function Invoke-Test($test, [string] $binDir, [string] $outDir) {
         # Read the handle now, or ExitCode is empty once the process has ended.
         $null = $process.Handle
         $inTime = $process.WaitForExit([int]$test.timeout * 1000)
+    } catch {
+        Write-Host "  FAILED: $exe did not start ($($_.Exception.Message))"
+        return 'failed'
     } finally {
         foreach ($name in $saved.Keys) {
             [Environment]::SetEnvironmentVariable($name, $saved[$name])
@@ -98,8 +107,12 @@ function Invoke-Test($test, [string] $binDir, [string] $outDir) {
     if (-not $inTime) {
         Write-Host "  FAILED: still running after $($test.timeout) s"
         Save-Screen (Join-Path $outDir "$($test.name).png")
-        $process.Kill($true)
-        $process.WaitForExit()
+        try {
+            $process.Kill($true)
+            $process.WaitForExit()
+        } catch {
+            Write-Host "  could not end it: $($_.Exception.Message)"
+        }
         $result = 'failed'
     } elseif ($process.ExitCode -ne 0) {
         Write-Host "  FAILED: exit code $($process.ExitCode)"
