@@ -72,8 +72,8 @@ def flag_faults(entry):
     return faults
 
 
-def check(build):
-    bindir, listed = load(build)
+def differences(bindir, listed, ctest_tests):
+    """What differs between the list and ctest's entries, one line each."""
     manifest = {}
     faults = []
     for e in listed:
@@ -82,7 +82,7 @@ def check(build):
         manifest[e["name"]] = e
         faults += [f"{e['name']}: {f}" for f in flag_faults(e)]
     run = {}
-    for t in ctest_entries(build):
+    for t in ctest_tests:
         got = from_ctest(t)
         if got is not None:
             run[t["name"]] = got
@@ -96,11 +96,19 @@ def check(build):
         for field, w, h in zip(fields, want, have):
             if w != h:
                 faults.append(f"{name}: {field} is {h!r} in the list, {w!r} in ctest")
+    if not run:
+        faults.append("ctest runs nothing under Wine")
+    return faults, len(manifest), len(run)
+
+
+def check(build):
+    bindir, listed = load(build)
+    faults, listed_count, run_count = differences(bindir, listed, ctest_entries(build))
     for f in faults:
         print(f"manifest: {f}", file=sys.stderr)
-    print(f"manifest: {len(manifest)} listed, {len(run)} run under Wine by ctest, "
+    print(f"manifest: {listed_count} listed, {run_count} run under Wine by ctest, "
           f"{len(faults)} differences")
-    return 1 if faults or not run else 0
+    return 1 if faults else 0
 
 
 def run_one(build, name):
