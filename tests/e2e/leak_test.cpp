@@ -75,8 +75,9 @@ TEST(Leak, AHundredPickCyclesHoldNoMoreThanTen) {
             afterTen = HeldBy(s.tandrel().process());
             ASSERT_GT(afterTen.windows, 0);
             ASSERT_GT(afterTen.gdi, 0) << "the GDI objects could not be counted";
-            if (!UnderWine())
+            if (!UnderWine()) {
                 ASSERT_GT(afterTen.user, 0) << "the USER objects could not be counted";
+            }
         }
         if (cycle == 40)
             afterForty = HeldBy(s.tandrel().process());
