@@ -11,7 +11,8 @@
 # Wine runner only (a Windows runner ignores it). RIG runs the program on the
 # multi-monitor Xorg rig with that layout. DPI_CHANGE: the program changes
 # the system DPI itself (a Windows runner cannot, short of a new sign-in).
-# TIMEOUT defaults to ctest's own 1500 s.
+# TIMEOUT defaults to 1500 s: both runners need one (ctest would otherwise
+# wait without end).
 
 function(tandrel_json_string out value)
   string(REPLACE "\\" "\\\\" value "${value}")
