@@ -298,7 +298,9 @@ TEST(HistoryList, AClickOrTheKeysOnARowMakeItCurrentAndItsMenuSetsTheSlots) {
 TEST(HistoryList, ARowClickedThenDraggedFromTheValuesFillsThreeFields) {
     Session s("[Setting]\r\nMon=0\r\nHistory=8\r\n[History]\r\n123456\r\nC0FFEE\r\n");
     ASSERT_TRUE(s.Ready());
-    dragging::EditStack stack(L"edit,edit,edit", {1, 2, 3});
+    // Below the history window, which at 144 DPI reaches down to 388.
+    dragging::EditStack stack(L"edit,edit,edit", {1, 2, 3}, 25,
+                              dragging::EditStack::Shape{21, {420, 600}, nullptr});
     ASSERT_TRUE(stack.Ready());
     HWND top = OpenHistory(s.main(), s.tandrel().process());
     ASSERT_TRUE(top);
