@@ -1,12 +1,13 @@
 // Floor of pick mode seen from outside, on bare Win32 and none of Tandrel's
-// code: a captioned stay-on-top window of the main window's size with one
-// button where Start is. The button hides the window, copies the virtual
-// screen into one 32-bit DIB section, shows it in a window over the virtual
-// screen and installs a low-level mouse hook. The hooked release of the left
-// button shows the captioned window again, then hides the picture and frees
-// it: the least pick mode can hold (one copy of the screen) and the least it
-// can do at the release (a window mapped).
+// code: the main window's windows made by hand (same_windows.h). Start hides
+// the window, copies the virtual screen into one 32-bit DIB section, shows it
+// in a window over the virtual screen and installs a low-level mouse hook.
+// The hooked release of the left button shows the main window again, then
+// hides the picture and frees it: the least pick mode can hold (one copy of
+// the screen) and the least it can do at the release (the same windows
+// mapped).
 #include "floors.h"
+#include "same_windows.h"
 
 #include <windows.h>
 
@@ -70,7 +71,7 @@ void Start() {
 LRESULT CALLBACK MainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_COMMAND:
-        if (LOWORD(wp) == 1 && HIWORD(wp) == BN_CLICKED)
+        if (LOWORD(wp) == floors::kStartId && HIWORD(wp) == BN_CLICKED)
             Start();
         return 0;
     case WM_DESTROY:
@@ -102,36 +103,24 @@ LRESULT CALLBACK OverlayProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = MainProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"FloorPickMain";
-    ::RegisterClassW(&wc);
     wc.lpfnWndProc = OverlayProc;
+    wc.hInstance = instance;
     wc.hCursor = ::LoadCursorW(nullptr, IDC_CROSS);
-    wc.hbrBackground = nullptr;
     wc.lpszClassName = L"FloorPickOverlay";
     ::RegisterClassW(&wc);
 
-    // The main window's client size and button place, at 96 DPI, beside the
-    // place the program opens at, so both can be clicked.
-    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_BORDER | WS_MINIMIZEBOX;
-    RECT r{0, 0, 261, 113};
-    ::AdjustWindowRectEx(&r, style, FALSE, WS_EX_TOPMOST);
-    mainWindow =
-        ::CreateWindowExW(WS_EX_TOPMOST, L"FloorPickMain", kTitle, style, 320, 0, r.right - r.left,
-                          r.bottom - r.top, nullptr, nullptr, instance, nullptr);
-    ::CreateWindowExW(0, L"BUTTON", L"Start", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 6, 55, 81, 39,
-                      mainWindow, reinterpret_cast<HMENU>(INT_PTR(1)), instance, nullptr);
+    // Beside the place the program opens at, so both can be clicked.
+    mainWindow = floors::MakeMainWindows(instance, MainProc, L"FloorPickMain", kTitle, 320, 0);
     overlay = ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"FloorPickOverlay", L"overlay",
                                 WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
     ::ShowWindow(mainWindow, SW_SHOW);
     ::UpdateWindow(mainWindow);
     MSG m;
     while (::GetMessageW(&m, nullptr, 0, 0) > 0) {
-        ::TranslateMessage(&m);
-        ::DispatchMessageW(&m);
+        if (!::IsDialogMessageW(mainWindow, &m)) {
+            ::TranslateMessage(&m);
+            ::DispatchMessageW(&m);
+        }
     }
     FreePicture();
     return 0;

@@ -1,25 +1,13 @@
 // Floor of start-up and idle memory that makes the same windows as the main
 // window, on bare Win32 and none of Tandrel's code: the instance mutex, a look
-// for the settings file, the captioned stay-on-top window with its icon and
-// font, its seventeen controls in their places (three panels, three buttons,
-// two with glyphs, six read-only fields, five labels), the tooltips of three
-// of them, and the overlay and the magnifier made hidden. It tells what the
-// window layer adds over the same work done by hand.
-#include <windows.h>
-#include <commctrl.h>
+// for the settings file, the main window's windows (same_windows.h), and the
+// overlay and the magnifier made hidden. It tells what the window layer adds
+// over the same work done by hand.
+#include "same_windows.h"
 
-#include "../res/resource.h"
+#include <windows.h>
 
 namespace {
-
-const wchar_t kPanel[] = L"FloorPanel";
-HFONT font = nullptr;
-HBRUSH yellow = nullptr, white = nullptr;
-UINT dpi = 96;
-
-int S(int v) {
-    return ::MulDiv(v, static_cast<int>(dpi), 96);
-}
 
 LRESULT CALLBACK MainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_DESTROY) {
@@ -29,155 +17,35 @@ LRESULT CALLBACK MainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     return ::DefWindowProcW(w, msg, wp, lp);
 }
 
-// Panels paint their colour; the decimal label is yellow on its own ground.
-LRESULT CALLBACK PanelProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-    case WM_ERASEBKGND: {
-        RECT r;
-        ::GetClientRect(w, &r);
-        HBRUSH b = reinterpret_cast<HBRUSH>(::GetWindowLongPtrW(w, GWLP_USERDATA));
-        ::FillRect(reinterpret_cast<HDC>(wp), &r, b ? b : ::GetSysColorBrush(COLOR_BTNFACE));
-        return 1;
-    }
-    case WM_CTLCOLORSTATIC:
-        if (::GetDlgCtrlID(reinterpret_cast<HWND>(lp)) == 1) {
-            ::SetBkColor(reinterpret_cast<HDC>(wp), RGB(255, 255, 0));
-            return reinterpret_cast<LRESULT>(yellow);
-        }
-        ::SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-    default:
-        return ::DefWindowProcW(w, msg, wp, lp);
-    }
-}
-
-HWND Child(const wchar_t* cls, const wchar_t* text, DWORD style, DWORD exStyle, int x, int y,
-           int cx, int cy, HWND parent, int id) {
-    HWND h = ::CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, S(x), S(y), S(cx),
-                               S(cy), parent, reinterpret_cast<HMENU>(INT_PTR(id)),
-                               ::GetModuleHandleW(nullptr), nullptr);
-    ::SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return h;
-}
-
-void Hint(HWND tip, HWND owner, HWND control, const wchar_t* text) {
-    TTTOOLINFOW ti{};
-    ti.cbSize = sizeof(ti);
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = owner;
-    ti.uId = reinterpret_cast<UINT_PTR>(control);
-    ti.lpszText = const_cast<wchar_t*>(text);
-    ::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-}
-
-void Glyph(HWND button, int id) {
-    HICON icon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
-                                                 IMAGE_ICON, S(16), S(16), LR_DEFAULTCOLOR));
-    ::SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
-}
-
-HWND TopLevel(const wchar_t* cls, const wchar_t* caption, DWORD style, DWORD exStyle, int cx,
-              int cy, HWND owner) {
-    RECT r{0, 0, S(cx), S(cy)};
-    ::AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi);
-    return ::CreateWindowExW(exStyle, cls, caption, style, 0, 0, r.right - r.left, r.bottom - r.top,
-                             owner, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-}
-
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     HANDLE mutex = ::CreateMutexW(nullptr, TRUE, L"FloorSameWindows");
     if (::GetLastError() == ERROR_ALREADY_EXISTS)
         return 1;
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    ::InitCommonControlsEx(&icc);
     // The settings file is looked for (the bench folder has none).
     HANDLE ini = ::CreateFileW(L"FloorSameWindows.ini", GENERIC_READ, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, 0, nullptr);
     if (ini != INVALID_HANDLE_VALUE)
         ::CloseHandle(ini);
 
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = MainProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.hIcon = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                               ::GetSystemMetrics(SM_CXICON),
-                                               ::GetSystemMetrics(SM_CYICON), 0));
-    wc.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                                 ::GetSystemMetrics(SM_CXSMICON),
-                                                 ::GetSystemMetrics(SM_CYSMICON), 0));
-    wc.lpszClassName = L"FloorWindow";
-    ::RegisterClassExW(&wc);
-    WNDCLASSEXW pc{};
-    pc.cbSize = sizeof(pc);
-    pc.lpfnWndProc = PanelProc;
-    pc.hInstance = instance;
-    pc.hCursor = wc.hCursor;
-    pc.lpszClassName = kPanel;
-    ::RegisterClassExW(&pc);
-
-    dpi = ::GetDpiForSystem();
-    const DWORD style = WS_CAPTION | WS_SYSMENU | WS_BORDER | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    const DWORD exStyle = WS_EX_TOPMOST | WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
-    HWND w = TopLevel(L"FloorWindow", L"Tandrel", style, exStyle, 261, 113, nullptr);
-    LOGFONTW lf{};
-    lf.lfHeight = S(-11);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    ::lstrcpynW(lf.lfFaceName, L"Tahoma", LF_FACESIZE);
-    font = ::CreateFontIndirectW(&lf);
-    ::SendMessageW(w, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    yellow = ::CreateSolidBrush(RGB(255, 255, 0));
-    white = ::CreateSolidBrush(RGB(255, 255, 255));
-
-    HWND start =
-        Child(WC_BUTTONW, L"スタート(&S)", BS_PUSHBUTTON | WS_TABSTOP, 0, 6, 55, 81, 39, w, 10);
-    HWND base = Child(kPanel, L"", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, 200, 28, 50, 50, w, 11);
-    ::SetWindowLongPtrW(base, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(white));
-    HWND values = Child(kPanel, L"", WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, 95, 4, 96, 105, w, 12);
-    HWND setting =
-        Child(WC_BUTTONW, L"", BS_PUSHBUTTON | BS_ICON | WS_TABSTOP, 0, 39, 8, 25, 25, w, 13);
-    HWND copy =
-        Child(WC_BUTTONW, L"", BS_PUSHBUTTON | BS_ICON | WS_TABSTOP, 0, 6, 8, 25, 25, w, 14);
-    HWND swatch = Child(kPanel, L"", 0, 0, 5, 5, 40, 40, base, 15);
-    ::SetWindowLongPtrW(swatch, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(white));
-    const int fieldX[] = {17, 17, 17, 57, 57, 57}, fieldY[] = {24, 51, 78, 24, 51, 78};
-    for (int i = 0; i < 6; ++i)
-        Child(WC_EDITW, L"", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE,
-              fieldX[i], fieldY[i], 30, 21, values, 20 + i);
-    Child(WC_STATICW, L"10進", SS_LEFT | SS_NOTIFY, 0, 21, 5, 24, 13, values, 1);
-    Child(WC_STATICW, L"16進", SS_LEFT | SS_NOTIFY, 0, 60, 5, 24, 13, values, 2);
-    Child(WC_STATICW, L"R", SS_LEFT | SS_NOTIFY, 0, 4, 28, 7, 13, values, 3);
-    Child(WC_STATICW, L"G", SS_LEFT | SS_NOTIFY, 0, 4, 55, 8, 13, values, 4);
-    Child(WC_STATICW, L"B", SS_LEFT | SS_NOTIFY, 0, 4, 82, 7, 13, values, 5);
-    Glyph(copy, IDI_COPY);
-    Glyph(setting, IDI_SETTING);
-
-    HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0, w, nullptr,
-                                 instance, nullptr);
-    Hint(tip, w, start, L"スタート");
-    Hint(tip, w, setting, L"設定");
-    Hint(tip, w, copy, L"コピー");
+    const HWND w = floors::MakeMainWindows(instance, MainProc, L"FloorWindow", L"Tandrel", 0, 0);
 
     // The overlay and the magnifier, made hidden; the magnifier's picture
     // and pens are ready for its first move.
-    HWND overlay = TopLevel(kPanel, L"DesktopForm", WS_POPUP | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
-                            100, 100, w);
-    HWND magnifier = TopLevel(
-        kPanel, L"モニター", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_CLIPCHILDREN,
+    HWND overlay = floors::TopLevel(floors::kPanelClass, L"DesktopForm", WS_POPUP | WS_CLIPCHILDREN,
+                                    WS_EX_CONTROLPARENT, 100, 100, w);
+    HWND magnifier = floors::TopLevel(
+        floors::kPanelClass, L"モニター",
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_CLIPCHILDREN,
         WS_EX_TOPMOST | WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, 340, 220, overlay);
-    ::SendMessageW(magnifier, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ::SendMessageW(magnifier, WM_SETFONT, reinterpret_cast<WPARAM>(floors::MainFont()), FALSE);
     HPEN lime = ::CreatePen(PS_SOLID, 0, RGB(0, 255, 0));
     HPEN yellowPen = ::CreatePen(PS_SOLID, 0, RGB(255, 255, 0));
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = S(340);
-    bi.bmiHeader.biHeight = -S(220);
+    bi.bmiHeader.biWidth = floors::Scaled(340);
+    bi.bmiHeader.biHeight = -floors::Scaled(220);
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;

@@ -7,9 +7,12 @@
 //    user reads there), and against a bare window that takes the same way to
 //    the screen (invalidate, then the paint event copies and sets the caption);
 //  - the slowest pick event that picks and hides both windows;
-//  - a pick's pixel read from the frozen picture, against GetPixel.
+//  - a pick's pixel read from the frozen picture, against GetPixel;
+//  - with "hold": the longest time a pointer move waits in pick mode's
+//    low-level hook from Start through the freeze and the first paints,
+//    against the same moves with the program idle (HoldProbe below).
 //
-//   tandrel_bench.exe [rounds]
+//   tandrel_bench.exe [rounds [hold]]
 //
 // Run it from a folder of its own: the main window reads its INI file there.
 #include "DesktopUnit.h"
@@ -23,8 +26,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <string>
 
 using namespace tandrel;
 
@@ -112,6 +118,242 @@ void Escape() {
     PaintAndSettle();
 }
 
+// How long pointer moves wait in pick mode's hook. Two hooks of this
+// probe's own, each on a thread of its own, hold pick mode's hook between them:
+// the back one installed before pick mode starts, the front one after pick
+// mode's hooks are in. The system calls the newest first, so the front hook
+// stamps a move as it enters the chain (and passes it on), the back hook as
+// pick mode's hook passes it on, just before that hook returns. Another
+// thread sends a move every 10 ms, +1 and -1 pixel in turn, so the pointer
+// stays where it is.
+class HoldProbe {
+public:
+    HoldProbe() {
+        done_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        back_.thread = ::CreateThread(nullptr, 0, &BackMain, this, 0, &back_.id);
+        ::WaitForSingleObject(done_, INFINITE);
+        front_.thread = ::CreateThread(nullptr, 0, &FrontMain, this, 0, &front_.id);
+        ::WaitForSingleObject(done_, INFINITE);
+    }
+    ~HoldProbe() {
+        for (Thread* t : {&front_, &back_}) {
+            ::PostThreadMessageW(t->id, WM_QUIT, 0, 0);
+            ::WaitForSingleObject(t->thread, INFINITE);
+            ::CloseHandle(t->thread);
+        }
+        ::CloseHandle(done_);
+    }
+    HoldProbe(const HoldProbe&) = delete;
+    HoldProbe& operator=(const HoldProbe&) = delete;
+    bool Hooked() const { return back_.hook != nullptr; }
+
+    // The front hook in, then the moves start.
+    void Begin() {
+        for (int i = 0; i < kMax; ++i) {
+            entered_[i].store(0);
+            passed_[i].store(0);
+        }
+        sent_.store(0);
+        ::PostThreadMessageW(front_.id, kFront, 1, 0);
+        ::WaitForSingleObject(done_, INFINITE);
+        sending_.store(true);
+        sender_ = ::CreateThread(nullptr, 0, &SendMain, this, 0, nullptr);
+    }
+    // Stops sending and takes the front hook out; the longest wait between
+    // the two hooks once every move has come through (one the front hook saw
+    // and the back one never did counts as waiting until the probe gives up,
+    // 5 s after the last was sent).
+    double End() {
+        sending_.store(false);
+        ::WaitForSingleObject(sender_, INFINITE);
+        ::CloseHandle(sender_);
+        const int n = sent_.load();
+        const double giveUp = Now() + 5;
+        int lost = 0;
+        double longest = 0;
+        for (int i = 0; i < n; ++i) {
+            while ((entered_[i].load() == 0 || passed_[i].load() == 0) && Now() < giveUp)
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+            const double in = entered_[i].load();
+            double out = passed_[i].load();
+            if (in == 0)
+                continue;
+            if (out == 0) {
+                ++lost;
+                out = Now();
+            }
+            longest = std::max(longest, out - in);
+        }
+        ::PostThreadMessageW(front_.id, kFront, 0, 0);
+        ::WaitForSingleObject(done_, INFINITE);
+        if (lost)
+            std::fprintf(stderr, "hold probe: %d of %d moves never left pick mode's hook\n", lost,
+                         n);
+        return longest;
+    }
+
+private:
+    static constexpr int kMax = 4096;
+    static constexpr ULONG_PTR kTag = 0x7A3D0000;
+    static constexpr UINT kFront = WM_APP + 1; // wParam: 1 in, 0 out
+    static inline HoldProbe* running_ = nullptr;
+
+    static int Index(const MSLLHOOKSTRUCT* m) {
+        if ((m->dwExtraInfo & ~ULONG_PTR{0xFFFF}) != kTag)
+            return -1;
+        const auto i = static_cast<int>(m->dwExtraInfo & 0xFFFF);
+        return i < kMax ? i : -1;
+    }
+    static LRESULT CALLBACK FrontProc(int code, WPARAM msg, LPARAM lp) {
+        const int i = Index(reinterpret_cast<const MSLLHOOKSTRUCT*>(lp));
+        if (code == HC_ACTION && msg == WM_MOUSEMOVE && i >= 0)
+            running_->entered_[i].store(Now());
+        return ::CallNextHookEx(nullptr, code, msg, lp);
+    }
+    static LRESULT CALLBACK BackProc(int code, WPARAM msg, LPARAM lp) {
+        const int i = Index(reinterpret_cast<const MSLLHOOKSTRUCT*>(lp));
+        if (code == HC_ACTION && msg == WM_MOUSEMOVE && i >= 0)
+            running_->passed_[i].store(Now());
+        return ::CallNextHookEx(nullptr, code, msg, lp);
+    }
+    // The back hook's thread, for the whole run.
+    static DWORD WINAPI BackMain(LPVOID param) {
+        auto* self = static_cast<HoldProbe*>(param);
+        MSG m;
+        ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+        running_ = self;
+        self->back_.hook =
+            ::SetWindowsHookExW(WH_MOUSE_LL, &BackProc, ::GetModuleHandleW(nullptr), 0);
+        ::SetEvent(self->done_);
+        while (self->back_.hook && ::GetMessageW(&m, nullptr, 0, 0) > 0)
+            ::DispatchMessageW(&m);
+        if (self->back_.hook)
+            ::UnhookWindowsHookEx(self->back_.hook);
+        return 0;
+    }
+    // The front hook's, a thread of its own: with no hook between them, a
+    // move still goes from one thread to another, as it does into pick
+    // mode's hook and out of it.
+    static DWORD WINAPI FrontMain(LPVOID param) {
+        auto* self = static_cast<HoldProbe*>(param);
+        MSG m;
+        ::PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
+        ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+        ::SetEvent(self->done_);
+        HHOOK front = nullptr;
+        while (::GetMessageW(&m, nullptr, 0, 0) > 0) {
+            if (m.message != kFront) {
+                ::DispatchMessageW(&m);
+                continue;
+            }
+            if (front)
+                ::UnhookWindowsHookEx(front);
+            front = m.wParam ? ::SetWindowsHookExW(WH_MOUSE_LL, &FrontProc,
+                                                   ::GetModuleHandleW(nullptr), 0)
+                             : nullptr;
+            ::SetEvent(self->done_);
+        }
+        if (front)
+            ::UnhookWindowsHookEx(front);
+        return 0;
+    }
+    static DWORD WINAPI SendMain(LPVOID param) {
+        auto* self = static_cast<HoldProbe*>(param);
+        for (int i = 0; i < kMax && self->sending_.load(); ++i) {
+            INPUT in{};
+            in.type = INPUT_MOUSE;
+            in.mi.dx = i % 2 == 0 ? 1 : -1;
+            in.mi.dwFlags = MOUSEEVENTF_MOVE;
+            in.mi.dwExtraInfo = kTag | static_cast<ULONG_PTR>(i);
+            self->sent_.store(i + 1);
+            ::SendInput(1, &in, sizeof(in));
+            ::Sleep(10);
+        }
+        return 0;
+    }
+
+    struct Thread {
+        HANDLE thread = nullptr;
+        DWORD id = 0;
+        HHOOK hook = nullptr;
+    };
+    HANDLE done_ = nullptr, sender_ = nullptr;
+    Thread front_, back_;
+    std::atomic<bool> sending_{false};
+    std::atomic<int> sent_{0};
+    std::atomic<double> entered_[kMax];
+    std::atomic<double> passed_[kMax];
+};
+
+// Handles messages (the pick timer's among them) for `seconds`, or until
+// `done` holds.
+template <typename Done> bool RunUntil(double seconds, Done done) {
+    const double end = Now() + seconds;
+    while (Now() < end) {
+        Pump();
+        if (done())
+            return true;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
+    return done();
+}
+
+// One round: Start as the button does, the real timer, the freeze, the
+// overlay and the magnifier painted, then 200 ms of moves the magnifier
+// follows; or (floor) the same length of time with the program idle. The
+// longest wait of a move and the round's length.
+double HoldRound(HoldProbe& probe, bool picking, double* seconds) {
+    const int x = ::GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
+    const int y = ::GetSystemMetrics(SM_CYSCREEN) * 3 / 4;
+    ::SetCursorPos(x, y);
+    PaintAndSettle();
+    const double t0 = Now();
+    if (picking) {
+        MainForm->Setting().Mon = true;
+        MainForm->StartPicking();
+        probe.Begin();
+        const bool shown = RunUntil(30, [] {
+            return DesktopForm && DesktopForm->Visible() && MonitorForm && MonitorForm->Visible();
+        });
+        if (!shown)
+            std::fprintf(stderr, "hold probe: pick mode showed no picture\n");
+        PaintAndSettle();
+        RunUntil(0.2, [] { return false; });
+        *seconds = Now() - t0;
+    } else {
+        probe.Begin();
+        RunUntil(*seconds, [] { return false; });
+    }
+    const double longest = probe.End();
+    if (picking)
+        Escape();
+    PaintAndSettle();
+    return longest;
+}
+
+void HookHold(int rounds) {
+    HoldProbe probe;
+    if (!probe.Hooked()) {
+        std::fprintf(stderr, "hold probe: no hook\n");
+        return;
+    }
+    const std::string size = std::to_string(::GetSystemMetrics(SM_CXVIRTUALSCREEN)) + "x" +
+                             std::to_string(::GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    Figure hold{"hook hold, longest move, " + size, "ms", 1e3, {}, {}, 0.005, true};
+    // The first pick loads what later ones find ready; its length is the
+    // floor's for the first round.
+    double seconds = 0;
+    HoldRound(probe, true, &seconds);
+    for (int r = 0; r < rounds; ++r) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool picking = (r + turn) % 2 == 1;
+            (picking ? hold.measured : hold.floor).push_back(HoldRound(probe, picking, &seconds));
+        }
+    }
+    std::printf("%s\n", FormatRow(hold).c_str());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -124,6 +366,12 @@ int wmain(int argc, wchar_t** argv) {
     app.CreateForm(MainForm);
     MainForm->Show();
     PaintAndSettle();
+    if (argc > 2 && std::wcscmp(argv[2], L"hold") == 0) {
+        HookHold(rounds);
+        MainForm->Close();
+        Pump();
+        return 0;
+    }
 
     Points pts{::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN),
                ::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Every benchmark figure in one table, each beside its floor measured in this
-# run: the pick path in-process (tandrel_bench.exe), then start-up, idle memory
-# and idle wake-ups seen from outside (startup_probe, an X client) against a
-# one-window program and against the main window's windows made by hand
-# (floor_same_windows.exe), the size of the program, and pick mode through
-# the X server (pick_probe, an XTest client, against floor_pick.exe): the
-# release to the main window's map, and pick mode's memory in copies of the
-# screen, on this screen and on a second display of 7680x4320.
+# run: the pick path in-process (tandrel_bench.exe) and how long pointer moves
+# wait in pick mode's hook at 1920x1080 and on the large screen, then start-up,
+# idle memory and idle wake-ups seen from outside (startup_probe, an X client)
+# against a one-window program and against the main window's windows made by
+# hand (floor_same_windows.exe), the size of the program, and pick mode
+# through the X server (pick_probe, an XTest client, against floor_pick.exe,
+# which shows the same windows): the release to the main window's map, and
+# pick mode's memory in copies of the screen, on this screen and on a second
+# display of 7680x4320.
 #
 #   tools/bench.sh [rounds [pick|startup]]    (default 11 rounds, both parts)
 #
@@ -17,7 +19,7 @@
 # Wine prefix serve the whole run, so the start-up rounds meet a warm
 # wineserver; the large screen has a display and a prefix of its own.
 # TANDREL_SCREEN and TANDREL_LOGPIXELS apply as in the runner;
-# TANDREL_BENCH_BIG_SCREEN sets the large screen (none: no second display).
+# TANDREL_BENCH_BIG_SCREEN sets the large screen (empty: no second display).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 rounds=${1:-11}
@@ -84,6 +86,16 @@ echo "Tandrel benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores," \
 if [ "$part" != startup ]; then
 TANDREL_DISPLAY=$display TANDREL_PREFIX=$work/prefix \
     TANDREL_WINE_ROOT=$PWD/build/windows/wine tools/wine-run.sh "$work/app/tandrel_bench.exe" "$rounds"
+# How long pointer moves wait in pick mode's hook, each screen on a display
+# and a throw-away prefix of the runner's own.
+hold_screens=(1920x1080x24)
+[ -z "$big_screen" ] || hold_screens+=("$big_screen")
+for screen in "${hold_screens[@]}"; do
+    mkdir -p "$work/hold-$screen"
+    cp "$work/app/Tandrel.exe" "$work/app/tandrel_bench.exe" "$work/hold-$screen/"
+    TANDREL_SCREEN=$screen TANDREL_WINE_ROOT=$PWD/build/windows/wine \
+        tools/wine-run.sh "$work/hold-$screen/tandrel_bench.exe" "$rounds" hold
+done
 fi
 [ "$part" != pick ] || exit 0
 

@@ -16,6 +16,7 @@ PACKAGES=(
   python3
   clang libclang-rt-14-dev lld clang-tidy clang-format
   shellcheck
+  nodejs
 )
 
 SUDO=""
@@ -27,6 +28,11 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+
+# Debian's npm, unless a node package already brought its own.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
@@ -46,5 +52,13 @@ if ! locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'; then
   $SUDO sed -i 's/^# *\(en_US.UTF-8 UTF-8\)/\1/' /etc/locale.gen
   grep -q '^en_US.UTF-8 UTF-8' /etc/locale.gen || echo 'en_US.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   $SUDO locale-gen
+fi
+
+# npm tools the suite runs (tools/node/package.json), in tools/node and not
+# globally; nothing is fetched once they are there.
+node_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/node
+if [ ! -x "$node_dir/node_modules/.bin/action-validator" ]; then
+  echo "setup: installing the npm tools in $node_dir"
+  npm install --prefix "$node_dir" --no-package-lock --no-audit --no-fund
 fi
 echo "setup: all packages present"

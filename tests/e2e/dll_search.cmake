@@ -31,12 +31,10 @@ add_executable(dll_probe standin/probe.cpp)
 target_link_options(dll_probe PRIVATE -municode)
 
 string(REPLACE ";" "," tandrel_planted_list "${tandrel_planted}")
+# Native first for the planted names (Windows' order for a DLL that is not a
+# KnownDLL: the program's folder first).
 tandrel_e2e(e2e_dll_search SOURCES dll_search_test.cpp DEPENDS ${tandrel_standins} dll_probe
-            tandrel_help)
+            tandrel_help ENV "TANDREL_DLLOVERRIDES=${tandrel_planted_list}=n,b")
 target_compile_definitions(e2e_dll_search PRIVATE
   PLANTED_DLLS=L"${tandrel_planted_list}")
 target_link_libraries(e2e_dll_search PRIVATE psapi)
-# Native first for the planted names (Windows' order for a DLL that is not a
-# KnownDLL: the program's folder first).
-set_tests_properties(e2e_dll_search PROPERTIES ENVIRONMENT
-  "TANDREL_DLLOVERRIDES=${tandrel_planted_list}=n,b")

@@ -17,8 +17,6 @@ add_dependencies(e2e_drag_multimon Tandrel ${TANDREL_FIXTURE_TARGETS})
 foreach(rig "left;800x600+0+0,1024x768+800+0*" "above;640x480+0+0,1024x768+640+480*")
   list(GET rig 0 suffix)
   list(GET rig 1 layout)
-  add_test(NAME e2e_drag_multimon_${suffix}
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/xorg-rig.sh "${layout}"
-                   ${PROJECT_SOURCE_DIR}/tools/wine-run.sh $<TARGET_FILE:e2e_drag_multimon>)
-  set_tests_properties(e2e_drag_multimon_${suffix} PROPERTIES TIMEOUT 600)
+  tandrel_windows_test(e2e_drag_multimon_${suffix} PROGRAM e2e_drag_multimon RIG "${layout}"
+                       TIMEOUT 600)
 endforeach()

@@ -8,6 +8,8 @@
 // brushes 26 -> 27, then steady). So the counts after the 40th, 70th and
 // 100th cycles must be equal, and at most that one object above the tenth's:
 // anything a cycle leaks, even one object in sixty cycles, still fails.
+// On Windows the system's own counts of the process are read, and its USER
+// objects (menus, cursors, hooks as well as windows) must not grow at all.
 #include "pick_session.h"
 #include "process_counts.h"
 
@@ -24,6 +26,7 @@ namespace {
 struct Held {
     int windows = -1;
     int gdi = -1;
+    int user = -1; // -1 under Wine, which does not count them
     bool operator==(const Held&) const = default;
 };
 
@@ -36,7 +39,8 @@ Held HeldBy(Process& p) {
             last = now;
             // Unchanged over a while is what "stopped moving" means: a wait about time.
             Settle(100ms);
-            now = {counts::WindowCount(p.Id()), counts::LiveGdiObjects(p.Handle()).value_or(-1)};
+            now = {counts::WindowCount(p.Id()), counts::LiveGdiObjects(p.Handle()).value_or(-1),
+                   counts::LiveUserObjects(p.Handle()).value_or(-1)};
             return now == last;
         },
         5s, 0ms);
@@ -70,7 +74,10 @@ TEST(Leak, AHundredPickCyclesHoldNoMoreThanTen) {
         if (cycle == 10) {
             afterTen = HeldBy(s.tandrel().process());
             ASSERT_GT(afterTen.windows, 0);
-            ASSERT_GT(afterTen.gdi, 0) << "the GDI handle table could not be read";
+            ASSERT_GT(afterTen.gdi, 0) << "the GDI objects could not be counted";
+            if (!UnderWine()) {
+                ASSERT_GT(afterTen.user, 0) << "the USER objects could not be counted";
+            }
         }
         if (cycle == 40)
             afterForty = HeldBy(s.tandrel().process());
@@ -82,7 +89,12 @@ TEST(Leak, AHundredPickCyclesHoldNoMoreThanTen) {
               << afterTen.gdi << "; after 40: " << afterForty.windows << ", " << afterForty.gdi
               << "; after 70: " << afterSeventy.windows << ", " << afterSeventy.gdi
               << "; after 100: " << afterHundred.windows << ", " << afterHundred.gdi << "\n";
+    if (!UnderWine())
+        std::cout << "USER objects after 10, 40, 70, 100 cycles: " << afterTen.user << ", "
+                  << afterForty.user << ", " << afterSeventy.user << ", " << afterHundred.user
+                  << "\n";
     EXPECT_EQ(afterHundred.windows, afterTen.windows);
+    EXPECT_EQ(afterHundred.user, afterTen.user);
     EXPECT_EQ(afterForty, afterSeventy);
     EXPECT_EQ(afterSeventy, afterHundred);
     EXPECT_GE(afterHundred.gdi, afterTen.gdi);

@@ -19,17 +19,13 @@ set(tandrel_rig_layouts
     above "640x480+0+0,1024x768+640+480*")
 while(tandrel_rig_layouts)
   list(POP_FRONT tandrel_rig_layouts suffix layout)
-  add_test(NAME e2e_pick_multimon_${suffix}
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/xorg-rig.sh "${layout}"
-                   ${PROJECT_SOURCE_DIR}/tools/wine-run.sh $<TARGET_FILE:e2e_pick_multimon>)
-  set_tests_properties(e2e_pick_multimon_${suffix} PROPERTIES TIMEOUT 600)
+  tandrel_windows_test(e2e_pick_multimon_${suffix} PROGRAM e2e_pick_multimon RIG "${layout}"
+                       TIMEOUT 600)
 endwhile()
 # Through the X server too, where the virtual screen's negative origin is the
 # X root's top-left.
-add_test(NAME e2e_pick_multimon_above_x
-         COMMAND ${PROJECT_SOURCE_DIR}/tools/xorg-rig.sh "640x480+0+0,1024x768+640+480*"
-                 ${PROJECT_SOURCE_DIR}/tools/wine-run.sh $<TARGET_FILE:e2e_pick_multimon>)
-set_tests_properties(e2e_pick_multimon_above_x PROPERTIES TIMEOUT 600 ENVIRONMENT "TANDREL_INPUT=x")
+tandrel_windows_test(e2e_pick_multimon_above_x PROGRAM e2e_pick_multimon
+                     RIG "640x480+0+0,1024x768+640+480*" TIMEOUT 600 ENV "TANDREL_INPUT=x")
 # The same through the X server, as a person's mouse and keyboard arrive.
 tandrel_e2e_variant(e2e_pick x ENV "TANDREL_INPUT=x")
 # The cross-hair's size at 144 DPI, read from the X server.

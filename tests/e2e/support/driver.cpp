@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include "failure_report.h"
+#include "wine_probe.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -727,8 +728,11 @@ void Chord(std::initializer_list<WORD> vks) {
 }
 
 // The X window Wine made for a top-level window (a property Wine keeps on
-// it), or 0.
+// it), or 0. Windows has no X window behind a window, and a property of
+// that name there would be another program's.
 unsigned long XWindowOf(HWND top) {
+    if (!UnderWine())
+        return 0;
     return static_cast<unsigned long>(
         reinterpret_cast<ULONG_PTR>(::GetPropW(top, L"__wine_x11_whole_window")));
 }

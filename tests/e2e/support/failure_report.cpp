@@ -1,6 +1,7 @@
 #include "failure_report.h"
 
 #include "driver.h"
+#include "wine_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +70,10 @@ BOOL CALLBACK ListProc(HWND h, LPARAM lp) {
 }
 
 // Wine maps drive Z: to the Unix root: print the path a person can open.
+// On Windows a Z: drive is just a drive.
 std::string HostPath(const fs::path& p) {
     const std::wstring w = p.wstring();
-    if (w.size() > 2 && (w[0] == L'Z' || w[0] == L'z') && w[1] == L':') {
+    if (UnderWine() && w.size() > 2 && (w[0] == L'Z' || w[0] == L'z') && w[1] == L':') {
         std::string s = Narrow(w.substr(2));
         for (char& c : s)
             if (c == '\\')
