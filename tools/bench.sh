@@ -21,6 +21,8 @@
 # TANDREL_SCREEN and TANDREL_LOGPIXELS apply as in the runner;
 # TANDREL_BENCH_BIG_SCREEN sets the large screen (empty: no second display).
 set -euo pipefail
+# shellcheck source=tools/lib/fixed-layout.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/fixed-layout.sh"
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 rounds=${1:-11}
 part=${2:-all}

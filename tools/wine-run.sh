@@ -25,6 +25,8 @@
 # WINE_ROOT/logs/; the template's: WINE_ROOT/template.log) and exits with 3;
 # otherwise the exit code is the program's.
 set -euo pipefail
+# shellcheck source=tools/lib/fixed-layout.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/fixed-layout.sh"
 
 if [ $# -lt 1 ]; then
     echo "usage: $0 PROGRAM.exe [ARGS...]" >&2
