@@ -252,6 +252,7 @@ TEST(PickInput, EnterEndsPickModeWhateverAnotherClientDoesWithTheFocus) {
 TEST(PickInput, AMovedMagnifierIsNeverPickedAndTheViewFollowsAfterIt) {
     if (Input() != InputPath::X)
         GTEST_SKIP() << "a drag by the caption is a person's, through the X server";
+    const FullWindowDrag fullDrag;
     Session s;
     ASSERT_TRUE(s.Ready());
     const Values before = s.Read();
@@ -260,12 +261,7 @@ TEST(PickInput, AMovedMagnifierIsNeverPickedAndTheViewFollowsAfterIt) {
     const RECT r0 = WindowRect(m), c0 = ClientRectOnScreen(m);
     // The caption's middle, then a drag by a person's steps.
     const POINT grip{(r0.left + r0.right) / 2, (r0.top + c0.top) / 2};
-    const POINT to{grip.x + 150, grip.y + 120};
-    PointerTo(grip.x, grip.y);
-    LeftDown(grip.x, grip.y);
-    for (int i = 1; i <= 10; ++i)
-        PointerTo(grip.x + 15 * i, grip.y + 12 * i);
-    LeftUp(to.x, to.y);
+    ASSERT_TRUE(DragCaptionBy(m, grip, 150, 120)) << "the magnifier did not follow the pointer";
     ASSERT_TRUE(WaitUntil([&] { return WindowRect(m).left == r0.left + 150; }, 3s))
         << "the magnifier did not move: " << WindowRect(m).left;
     const RECT c1 = ClientRectOnScreen(m);

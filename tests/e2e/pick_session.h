@@ -80,6 +80,53 @@ inline bool Visible(HWND h) {
     return h && ::IsWindowVisible(h);
 }
 
+// For its lifetime a window dragged by its caption follows the pointer, as
+// Windows does by default (a new Wine prefix draws an outline and moves the
+// window at the release). Set before the program under test first drags:
+// Wine reads the setting once per process.
+class FullWindowDrag {
+public:
+    FullWindowDrag() {
+        ::SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &was_, 0);
+        Set(TRUE);
+    }
+    ~FullWindowDrag() { Set(was_); }
+    FullWindowDrag(const FullWindowDrag&) = delete;
+    FullWindowDrag& operator=(const FullWindowDrag&) = delete;
+
+private:
+    static void Set(BOOL on) {
+        ::SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, static_cast<UINT>(on), nullptr,
+                                SPIF_UPDATEINIFILE);
+    }
+    BOOL was_ = FALSE;
+};
+
+// Drags window w by `grab` (a point of its caption) through `steps` even
+// steps to grab + (dx, dy), and releases there. Each step waits until the
+// window has followed, as a person's eye does: sent all at once, the last
+// step was now and then lost in Wine's move loop (a move arriving while the
+// one before was still being read) and the window stopped a step short.
+// True when it followed every step.
+inline bool DragCaptionBy(HWND w, POINT grab, int dx, int dy, int steps = 10) {
+    const RECT r = WindowRect(w);
+    PointerTo(grab.x, grab.y);
+    LeftDown(grab.x, grab.y);
+    bool followed = true;
+    for (int i = 1; i <= steps && followed; ++i) {
+        const int x = dx * i / steps, y = dy * i / steps;
+        PointerTo(grab.x + x, grab.y + y);
+        followed = WaitUntil(
+            [&] {
+                const RECT now = WindowRect(w);
+                return now.left == r.left + x && now.top == r.top + y;
+            },
+            3s);
+    }
+    LeftUp(grab.x + dx, grab.y + dy);
+    return followed;
+}
+
 // The frozen picture is off the screen at p: the overlay is hidden, or what
 // the system finds at p is no longer the overlay (it may stay, empty, until
 // the release that ends pick mode).

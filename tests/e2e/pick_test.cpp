@@ -487,6 +487,7 @@ TEST(PickModeSettings, PlusAndMinusChangeTheSquareTheMagnifierFramesAndThePickRe
 }
 
 TEST(PickModeSettings, TheMagnifierMovedByItsCaptionStaysThereAndIsStored) {
+    const FullWindowDrag fullDrag;
     Session s("[Monitor]\r\nLeft=400\r\nTop=300\r\n");
     ASSERT_TRUE(s.Ready());
     ASSERT_TRUE(s.EnterPickMode());
@@ -509,11 +510,7 @@ TEST(PickModeSettings, TheMagnifierMovedByItsCaptionStaysThereAndIsStored) {
     // Drag it by its caption.
     const POINT grab{(r.left + r.right) / 2, (r.top + client.top) / 2};
     const int dx = 150, dy = 100;
-    PointerTo(grab.x, grab.y);
-    PressAt(grab.x, grab.y);
-    for (int i = 1; i <= 10; ++i)
-        PointerTo(grab.x + dx * i / 10, grab.y + dy * i / 10);
-    ReleaseAt(grab.x + dx, grab.y + dy);
+    EXPECT_TRUE(DragCaptionBy(m, grab, dx, dy)) << "the magnifier did not follow the pointer";
     EXPECT_TRUE(WaitUntil([&] { return WindowRect(m).left == r.left + dx; }, 3s))
         << "the magnifier is at " << WindowRect(m).left << ", " << WindowRect(m).top;
     EXPECT_EQ(WindowRect(m).top, r.top + dy);
