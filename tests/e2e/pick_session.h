@@ -367,15 +367,38 @@ public:
     // it) into a move to that place: so the pointer is put in the primary
     // monitor's bottom-right corner first, away from the magnifier and the main
     // window, and Start is pressed by its keys. Returns when the view shows
-    // that corner.
-    bool EnterPickModeParked() {
+    // that corner, and once the program has taken in the overlay's crossing.
+    //
+    // The magnifier's caption shows the corner before that: it is set from
+    // the pointer's place while the overlay is shown, and the X crossing of
+    // the overlay's map is read only when the program next waits for input,
+    // after its paints. Read later than a sent move, that crossing's move
+    // to the corner undoes it (seen under load: the magnifier stayed at the
+    // corner). So the wait goes on until the magnifier's view is on the X
+    // screen (its window surface is flushed when the program goes to wait,
+    // just before it reads X events) and then until the program answers a
+    // message, which it does after that read.
+    bool EnterPickModeParked(int sample = 1) {
         // The primary monitor's corner: on every monitor layout a place on
         // a screen.
         const POINT park{::GetSystemMetrics(SM_CXSCREEN) - 30,
                          ::GetSystemMetrics(SM_CYSCREEN) - 30};
         if (!EnterPickMode(park))
             return false;
-        return WaitUntil([&] { return WindowText(magnifier()) == Caption(park); }, 3s);
+        HWND m = magnifier();
+        if (!WaitUntil([&] { return WindowText(m) == Caption(park); }, 3s))
+            return false;
+        const Capture want = ExpectedMagnifier(phase_, park, {}, sample);
+        if (!WaitUntil(
+                [&] {
+                    int differing = 0;
+                    Compare(CaptureScreen(ClientRectOnScreen(m)), want, &differing);
+                    return differing == 0;
+                },
+                3s, 20ms))
+            return false;
+        DWORD_PTR r = 0;
+        return ::SendMessageTimeoutW(overlay(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r) != 0;
     }
 
     // The pointer to `at` while idle, then Start with its mnemonic (Alt+S).
@@ -439,9 +462,12 @@ public:
 
     bool SetCardPhase(int phase) {
         DWORD_PTR r = 0;
-        return ::SendMessageTimeoutW(cardWnd_, colorcard::kSetPhaseMessage,
-                                     static_cast<WPARAM>(phase), 0, SMTO_ABORTIFHUNG, 10000, &r) &&
-               r == 1;
+        if (!::SendMessageTimeoutW(cardWnd_, colorcard::kSetPhaseMessage,
+                                   static_cast<WPARAM>(phase), 0, SMTO_ABORTIFHUNG, 10000, &r) ||
+            r != 1)
+            return false;
+        phase_ = phase;
+        return true;
     }
 
     // Waits until the magnifier's caption and client show the pointer at p.
@@ -476,6 +502,7 @@ private:
     Tandrel app_;
     Process card_;
     HWND cardWnd_ = nullptr;
+    int phase_ = 0;
     HWND main_ = nullptr;
     RECT start_{}, copy_{};
     std::array<HWND, 6> edits_{};

@@ -475,7 +475,7 @@ TEST(PickModeSettings, PlusAndMinusChangeTheSquareTheMagnifierFramesAndThePickRe
     EXPECT_EQ(s.Read(), ValuesOf(mean)) << Show(s.Read());
 
     // The next pick mode starts with it.
-    ASSERT_TRUE(s.EnterPickModeParked());
+    ASSERT_TRUE(s.EnterPickModeParked(3));
     PointerTo(p.x, p.y);
     s.ExpectMagnifierShows(p, 0, {}, 3);
     Tap(VK_ESCAPE);
