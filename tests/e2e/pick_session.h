@@ -388,11 +388,15 @@ public:
         HWND m = magnifier();
         if (!WaitUntil([&] { return WindowText(m) == Caption(park); }, 3s))
             return false;
+        // The view is the client's top (a readout strip may lie below it).
         const Capture want = ExpectedMagnifier(phase_, park, {}, sample);
+        const RECT client = ClientRectOnScreen(m);
+        const RECT view{client.left, client.top, client.left + want.width,
+                        client.top + want.height};
         if (!WaitUntil(
                 [&] {
                     int differing = 0;
-                    Compare(CaptureScreen(ClientRectOnScreen(m)), want, &differing);
+                    Compare(CaptureScreen(view), want, &differing);
                     return differing == 0;
                 },
                 3s, 20ms))
