@@ -76,12 +76,11 @@ public:
     TMainForm();
     ~TMainForm() override;
 
-    // Pick mode.
+    // Pick mode, also driven by the bench.
     void CreatePickWindows();
     void DestroyPickWindows();
     void StartPicking();
     void TMmainTimer();
-    void PickColorAt(POINT p);
     bool InsideMagnifier(POINT q) const;
     // One input or request for pick mode, from the hooks, the timer or the
     // pick windows: its rules decide, this carries the decision out. Events
@@ -89,13 +88,30 @@ public:
     void HandlePickEvent(const PickEvent& e);
     // Before an error box: no hook and no pick window may outlast the error.
     void EndPickingForError() noexcept;
-    const PickMode& Picker() const { return FPickMode; }
     // The settings record the settings dialog edits.
     TSettingData& Setting() { return FSetting; }
 
     // Sending values to another program: a drag from the decimal label or
     // the swatch is under way.
     bool Dragging() const;
+
+protected:
+    void FormCreate() override;
+    void FormClose() override;
+    void FormKeyDown(WORD key) override;
+    bool FormHelp() override;
+    void Click(int id) override;
+    void MouseDown(int id, win::MouseButton b, POINT client) override;
+    void MouseUp(int id, win::MouseButton b, POINT client) override;
+    void MouseCaptureLost(int id) override;
+    void ContextMenu(POINT screen) override;
+    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
+
+private:
+    // Pick mode's own parts.
+    void PickColorAt(POINT p);
+    const PickMode& Picker() const { return FPickMode; }
+
     // WM_SETCURSOR over a drag source; true when the cursor was set.
     bool SetDragSourceCursor(HWND under, WORD hit);
 
@@ -117,7 +133,9 @@ public:
     HotKeyState StartHotKeyState() const;
     std::optional<HotKey> StartHotKey() const { return FHotKey; }
 
-    // Help and version. A page of the help file, or its start page.
+    // Help and version. A page of the help file, or its start page; the
+    // dialogs reach it through OpenHelpPage.
+    friend void OpenHelpPage(const wchar_t* page);
     void OpenHelp(const wchar_t* page = nullptr);
     void CloseHelp();
     // Remembers that the viewer has shown its window, so that a viewer
@@ -127,19 +145,6 @@ public:
 
     win::TTimer* TMmain = nullptr;
 
-protected:
-    void FormCreate() override;
-    void FormClose() override;
-    void FormKeyDown(WORD key) override;
-    bool FormHelp() override;
-    void Click(int id) override;
-    void MouseDown(int id, win::MouseButton b, POINT client) override;
-    void MouseUp(int id, win::MouseButton b, POINT client) override;
-    void MouseCaptureLost(int id) override;
-    void ContextMenu(POINT screen) override;
-    bool HandleMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
-
-private:
     bool InstallHooks();
     void RemoveHooks();
     void HideMagnifier();
