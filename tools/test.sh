@@ -5,7 +5,8 @@
 #   tools/test.sh --repeat N [CTEST_ARGS...]
 #
 # --repeat runs the Wine tests (all of build/windows and build/windows-debug
-# but the clang build and clang-tidy) N times, one whole round after another,
+# but the clang build, made once first, and clang-tidy) N times, one whole
+# round after another,
 # and prints for each test its runs and its failures. More ctest arguments
 # narrow the set, e.g. --repeat 10 -R 'e2e_menu'.
 set -euo pipefail
@@ -34,6 +35,10 @@ cmake --build --preset windows-debug
 mkdir -p build
 if [ "$repeat" -gt 0 ]; then
     # A test tree of the Wine builds alone; each round's results as JUnit.
+    # The clang build's end-to-end tests are in the rounds: its build, a
+    # ctest entry left out of them, is made once here.
+    cmake --preset windows-clang >/dev/null
+    cmake --build --preset windows-clang
     mkdir -p build/repeat
     rm -f build/repeat/round-*.xml
     cat > build/repeat/CTestTestfile.cmake <<CTEST

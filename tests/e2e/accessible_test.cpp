@@ -234,7 +234,9 @@ TEST(ScreenReader, ReadsTheSettingsAndTheVersionDialog) {
 TEST(ScreenReader, ReadsTheMagnifiersPlace) {
     Session s;
     ASSERT_TRUE(s.Ready());
-    ASSERT_TRUE(s.EnterPickMode());
+    // Parked: a click on Start leaves the X pointer where the magnifier
+    // shows, and its crossing there could undo the move below.
+    ASSERT_TRUE(s.EnterPickModeParked());
     HWND m = s.magnifier();
     const POINT p{700, 600};
     PointerTo(p.x, p.y);
