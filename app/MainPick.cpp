@@ -115,9 +115,8 @@ void TMainForm::HandlePickEvent(const PickEvent& e) {
 }
 
 void TMainForm::EndPickingForError() noexcept {
-    // The hooks first, ended before the box: its message loop would call them.
+    // The hooks first: a box's message loop would call them.
     RemoveHooks();
-    EndStoppedHooks();
     try {
         HandlePickEvent(MakePickEvent(PickEventKind::Exception));
     } catch (...) {
@@ -125,10 +124,6 @@ void TMainForm::EndPickingForError() noexcept {
 }
 
 bool TMainForm::PickHookMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == kPickHooksStopped) {
-        EndStoppedHooks();
-        return true;
-    }
     if (msg == kPickHookInput) {
         if (FHooks)
             HandlePickEvent(TPickHookThread::Decode(wp, lp));
@@ -338,7 +333,6 @@ void TMainForm::PickColorAt(POINT p) {
 }
 
 bool TMainForm::InstallHooks() {
-    EndStoppedHooks();
     FHooks = TPickHookThread::Start(Handle());
     if (!FHooks)
         return false;
@@ -346,31 +340,8 @@ bool TMainForm::InstallHooks() {
     return true;
 }
 
-// The hooks are asked to end, and waited for only once the windows have
-// changed: the wait for the thread took 1 to 5 ms under Wine, and the main
-// window came back that much later. The thread's state already says idle,
-// so until it ends it keeps nothing from anyone but the releases of the
-// presses it kept.
 void TMainForm::RemoveHooks() {
-    if (!FHooks)
-        return;
-    FHooks->Stop();
-    EndStoppedHooks();
-    FStoppedHooks = std::move(FHooks);
-    if (!::PostMessageW(Handle(), kPickHooksStopped, 0, 0))
-        EndStoppedHooks();
-}
-
-// Waits for a stopped hook thread and drops what it posted before it ended:
-// nothing else posts those messages now, and a new pick mode must not take
-// an event of the old one.
-void TMainForm::EndStoppedHooks() {
-    if (!FStoppedHooks)
-        return;
-    FStoppedHooks.reset();
-    MSG m;
-    while (::PeekMessageW(&m, Handle(), kPickHookInput, kPickHookMove, PM_REMOVE)) {
-    }
+    FHooks.reset();
 }
 
 void TMainForm::HideMagnifier() {

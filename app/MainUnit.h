@@ -147,7 +147,6 @@ private:
 
     bool InstallHooks();
     void RemoveHooks();
-    void EndStoppedHooks();
     void HideMagnifier();
     void HidePickWindows();
     void TrackMagnifierRect();
@@ -241,8 +240,6 @@ private:
     PickEventQueue FPickQueue;
     PickState FPickTraceState = PickState::Idle;
     std::unique_ptr<TPickHookThread> FHooks;
-    // Asked to end at the end of a pick mode, waited for a moment later.
-    std::unique_ptr<TPickHookThread> FStoppedHooks;
     // Created once and owned here; DesktopForm and MonitorForm point at them.
     // They reach each other and hand their input here through the links
     // CreatePickWindows gives them, not through those globals.

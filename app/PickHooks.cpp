@@ -110,15 +110,10 @@ std::unique_ptr<TPickHookThread> TPickHookThread::Start(HWND target) {
     return t;
 }
 
-void TPickHookThread::Stop() {
-    if (thread_ && !stopped_)
-        stopped_ = ::PostThreadMessageW(threadId_, WM_QUIT, 0, 0) != FALSE;
-}
-
 TPickHookThread::~TPickHookThread() {
     if (thread_) {
         // The hook thread never waits for us, so this ends promptly.
-        Stop();
+        ::PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
         ::WaitForSingleObject(thread_, INFINITE);
         ::CloseHandle(thread_);
     }

@@ -20,9 +20,6 @@ namespace tandrel {
 // taken with TakeMove, so moves never pile up behind a busy window).
 inline constexpr UINT kPickHookInput = WM_APP + 20;
 inline constexpr UINT kPickHookMove = WM_APP + 21;
-// Posted to the target window by TMainForm when pick mode has ended: the
-// stopped hook thread is waited for then, after the windows have changed.
-inline constexpr UINT kPickHooksStopped = WM_APP + 22;
 
 PickKey PickKeyOfVirtualKey(DWORD vk);
 
@@ -30,9 +27,6 @@ class TPickHookThread {
 public:
     // Both hooks installed and running, or null (nothing left behind).
     static std::unique_ptr<TPickHookThread> Start(HWND target);
-    // Asks the thread to take its hooks off and end, without waiting for it:
-    // the destructor waits.
-    void Stop();
     ~TPickHookThread();
     TPickHookThread(const TPickHookThread&) = delete;
     TPickHookThread& operator=(const TPickHookThread&) = delete;
@@ -62,7 +56,6 @@ private:
     DWORD threadId_ = 0;
     HANDLE ready_ = nullptr;
     bool installed_ = false;
-    bool stopped_ = false; // asked to end
     std::atomic<std::uint8_t> state_{0};
     // left, top, right, bottom as four 16-bit values; 0 while hidden.
     std::atomic<std::uint64_t> magnifier_{0};
