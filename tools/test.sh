@@ -5,8 +5,9 @@
 #   tools/test.sh --repeat N [CTEST_ARGS...]
 #
 # --repeat runs the Wine tests (all of build/windows and build/windows-debug
-# but the clang build, made once first, and clang-tidy) N times, one whole
-# round after another, and prints for each test its runs and its failures.
+# but the clang build, made once first, and the clang-tidy checks) N times,
+# one whole round after another, and prints for each test its runs and its
+# failures.
 # More ctest arguments narrow the set, e.g. --repeat 10 -R 'e2e_menu'.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -49,7 +50,7 @@ CTEST
         report=$PWD/build/repeat/round-$round.xml
         # A failing round is counted below, not the end of the rounds.
         ctest --test-dir build/repeat --output-on-failure -j "${TANDREL_TEST_JOBS:-2}" \
-            -E '^(windows_clang_build|clang_tidy)$' --output-junit "$report" "$@" || true
+            -E '^(windows_clang_build|clang_tidy|function_size)$' --output-junit "$report" "$@" || true
         [ -s "$report" ] || { echo "test: round $round wrote no report" >&2; exit 1; }
         reports+=("$report")
     done
