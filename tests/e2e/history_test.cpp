@@ -362,6 +362,7 @@ TEST(HistoryFile, WithHistoryEightItSurvivesARestartAndHoldsAtMostEight) {
 }
 
 TEST(HistoryFile, WithoutTheKeyThePicksAreForTheRunOnlyAndNoNewKeyIsWritten) {
+    const FullWindowDrag fullDrag; // Windows' default, read as Tandrel starts
     Session s("[Setting]\r\nMon=0\r\n");
     ASSERT_TRUE(s.Ready());
     ASSERT_TRUE(Pick(s, CentreOf(kBlack)));
@@ -380,18 +381,11 @@ TEST(HistoryFile, WithoutTheKeyThePicksAreForTheRunOnlyAndNoNewKeyIsWritten) {
     const HistoryWindow w = Find(top);
     ASSERT_TRUE(Complete(w));
     EXPECT_EQ(::SendMessageW(w.list, LB_GETCOUNT, 0, 0), 0);
-    // Moved by a person (its caption dragged): the place is kept.
+    // Moved by a person (its caption dragged, the window following each
+    // step): the place is kept.
     const RECT before = WindowRect(top);
     const POINT grab{before.left + S(60), before.top + 8};
-    // The pointer rests on the caption before the press, and the drag goes in
-    // small steps, as a hand moves: Wine's move loop starts once the press is
-    // handled, and under load a long first step can come before it.
-    PointerTo(grab.x, grab.y);
-    PressAt(grab.x, grab.y);
-    for (int i = 1; i <= 8; ++i)
-        PointerTo(grab.x + 41 * i / 8, grab.y + 23 * i / 8);
-    ReleaseAt(grab.x + 41, grab.y + 23);
-    ASSERT_TRUE(WaitUntil([&] { return WindowRect(top).left == before.left + 41; }, 3s));
+    ASSERT_TRUE(DragCaptionBy(top, grab, 41, 23, 8)) << "the window did not follow the pointer";
     ExitAndWait(s.tandrel());
     ini = ReadFileBytes(s.tandrel().ini());
     EXPECT_EQ(IniValue(ini, "HistoryForm", "Left").value_or("-"), std::to_string(before.left + 41))
