@@ -7,8 +7,7 @@
 # --repeat runs the Wine tests (all of build/windows and build/windows-debug
 # but the clang build, made once first, and the clang-tidy checks) N times,
 # one whole round after another, and prints for each test its runs and its
-# failures.
-# More ctest arguments narrow the set, e.g. --repeat 10 -R 'e2e_menu'.
+# failures. More ctest arguments narrow the set, e.g. --repeat 10 -R 'e2e_menu'.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 

@@ -36,18 +36,8 @@ std::vector<ChildInfo> ShownChildren(HWND m) {
 
 // The view's part of the magnifier's client area: the top 17 x 11 blocks.
 void ExpectViewShows(HWND m, POINT p) {
-    const RECT c = ClientRectOnScreen(m);
-    const Capture want = ExpectedMagnifier(0, p);
-    Capture got;
-    int differing = 0;
     std::string first;
-    WaitUntil(
-        [&] {
-            got = CaptureScreen({c.left, c.top, c.left + want.width, c.top + want.height});
-            first = Compare(got, want, &differing);
-            return differing == 0;
-        },
-        3s, 50ms);
+    const int differing = WaitForView(m, ExpectedMagnifier(0, p), &first);
     EXPECT_EQ(differing, 0) << "pointer (" << p.x << ", " << p.y << "): " << first;
 }
 

@@ -252,6 +252,24 @@ inline std::string Compare(const Capture& got, const Capture& want, int* differi
     return first.str();
 }
 
+// Waits until the magnifier's view (its client's top: a readout strip may
+// lie below it) on the X screen is `want`. Returns how many pixels of the
+// last look differ; `first` gets the first difference.
+inline int WaitForView(HWND m, const Capture& want, std::string* first = nullptr) {
+    const RECT c = ClientRectOnScreen(m);
+    const RECT view{c.left, c.top, c.left + want.width, c.top + want.height};
+    int differing = 0;
+    WaitUntil(
+        [&] {
+            const std::string f = Compare(CaptureScreen(view), want, &differing);
+            if (first)
+                *first = f;
+            return differing == 0;
+        },
+        3s, 20ms);
+    return differing;
+}
+
 // The value of key in [section] of an INI text, if there.
 inline std::optional<std::string> IniValue(const std::string& text, const std::string& section,
                                            const std::string& key) {
@@ -388,18 +406,7 @@ public:
         HWND m = magnifier();
         if (!WaitUntil([&] { return WindowText(m) == Caption(park); }, 3s))
             return false;
-        // The view is the client's top (a readout strip may lie below it).
-        const Capture want = ExpectedMagnifier(phase_, park, {}, sample);
-        const RECT client = ClientRectOnScreen(m);
-        const RECT view{client.left, client.top, client.left + want.width,
-                        client.top + want.height};
-        if (!WaitUntil(
-                [&] {
-                    int differing = 0;
-                    Compare(CaptureScreen(view), want, &differing);
-                    return differing == 0;
-                },
-                3s, 20ms))
+        if (WaitForView(m, ExpectedMagnifier(phase_, park, {}, sample)) != 0)
             return false;
         DWORD_PTR r = 0;
         return ::SendMessageTimeoutW(overlay(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &r) != 0;
